@@ -1,24 +1,43 @@
 #include "movaltic/ui/screen_fit.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 
 namespace movaltic {
 
 namespace {
 
+constexpr const char* kFrameProperty = "movalticFrame";  // the frame the last fit saw
+constexpr const char* kPlacedProperty = "movalticPlaced";
+constexpr const char* kPlacedAtProperty = "movalticPlacedAt";  // where the fit put the frame
+constexpr const char* kRetriesProperty = "movalticRetries";    // asks to put the frame there again
+
 QRect& testArea() {
     static QRect area;
     return area;
+}
+
+std::optional<QMargins>& testMargins() {
+    static std::optional<QMargins> margins;
+    return margins;
+}
+
+QPointer<QWidget>& owner() {
+    static QPointer<QWidget> window;
+    return window;
 }
 
 // The dialog's laid-out controls move into a scroll area that takes the
@@ -40,16 +59,88 @@ void MakeScrollable(QDialog& dialog) {
     dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-void Fit(QWidget& w) {
+// The title bar and borders the window manager has put around the window,
+// as the window system reports them; none before it has framed the window,
+// nor while the frame is still being made (when it may report a frame
+// smaller than the window).
+QMargins PlatformFrame(const QWidget& w) {
+    const QWindow* handle = w.windowHandle();
+    if (!handle || !w.isVisible()) return {};
+    const QMargins frame = handle->frameMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) return {};
+    return frame;
+}
+
+QMargins FrameOf(const QWidget& w) { return testMargins() ? *testMargins() : PlatformFrame(w); }
+
+// Where the window system's frame goes for the frame `frame` to stand at
+// `topLeft`: the same place except where a test stands in for the window
+// manager.
+QPoint WindowSystemFramePosition(const QWidget& w, const QPoint& topLeft, const QMargins& frame) {
+    const QMargins own = PlatformFrame(w);
+    return topLeft + QPoint(frame.left() - own.left(), frame.top() - own.top());
+}
+
+// The widget of a top-level window, or null.
+QWidget* TopLevel(QObject* object) {
+    if (!object->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    return w->isWindow() ? w : nullptr;
+}
+
+// The monitor holding the largest part of the rectangle; the primary one
+// when none holds any.
+QScreen* ScreenHolding(const QRect& rect) {
+    QScreen* best = QGuiApplication::primaryScreen();
+    qint64 most = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(rect);
+        const qint64 size = qint64(common.width()) * common.height();
+        if (size > most) {
+            most = size;
+            best = screen;
+        }
+    }
+    return best;
+}
+
+// The monitor a window opens on: the main window's first opening is on the
+// primary monitor; a window that belongs to a shown one opens on that one's
+// monitor, and before the main window is shown (the About box at start) on
+// the primary monitor, where the main window will open.
+QScreen* HomeScreen(const QWidget& w, const QRect& frame) {
+    const QWidget* main = owner();
+    const QWidget* parent = w.parentWidget() ? w.parentWidget()->window() : nullptr;
+    const QWidget* belongsTo = parent && parent->isVisible() ? parent : main;
+    if (belongsTo == &w || !belongsTo) {
+        if (&w == main && !w.property(kPlacedProperty).toBool()) return QGuiApplication::primaryScreen();
+        return ScreenHolding(frame);
+    }
+    if (!belongsTo->isVisible()) return QGuiApplication::primaryScreen();
+    return ScreenHolding(belongsTo->frameGeometry());
+}
+
+// Fits the window to an available area. At its opening, that of its home
+// monitor, where it is centred unless it lies inside already; later, when
+// only its frame has changed, that of the monitor it is on. `framedAt` is
+// where the frame's top left corner is, when Qt's idea of it cannot be
+// trusted.
+void Fit(QWidget& w, bool opening, std::optional<QPoint> framedAt = std::nullopt) {
+    const QMargins frame = FrameOf(w);
+    w.setProperty(kFrameProperty, QVariant::fromValue(frame));
+    const QRect outer(framedAt.value_or(w.geometry().topLeft() - QPoint(frame.left(), frame.top())),
+                      w.size().grownBy(frame));
     QRect area = testArea();
-    if (area.isEmpty() && w.screen()) area = w.screen()->availableGeometry();
+    if (area.isEmpty()) {
+        QScreen* screen = opening ? HomeScreen(w, outer) : ScreenHolding(outer);
+        if (screen) area = screen->availableGeometry();
+    }
     if (area.isEmpty()) return;
-    const QRect inner = w.geometry(), outer = w.frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+    if (opening) w.setProperty(kPlacedProperty, true);
     const QSize room = area.size().shrunkBy(frame);
+    const QSize inner = w.size();
     if (inner.width() > room.width() || inner.height() > room.height()) {
-        const QSize fitted = inner.size().boundedTo(room);
+        const QSize fitted = inner.boundedTo(room);
         if (auto* dialog = qobject_cast<QDialog*>(&w);
             dialog && (dialog->minimumSizeHint().width() > fitted.width() ||
                        dialog->minimumSizeHint().height() > fitted.height() ||
@@ -58,28 +149,123 @@ void Fit(QWidget& w) {
         w.setMinimumSize(w.minimumSize().boundedTo(fitted));
         w.resize(fitted);
     }
-    const QRect placed = FitInside(QRect(outer.topLeft(), w.size().grownBy(frame)), area);
-    if (placed.topLeft() != outer.topLeft()) w.move(placed.topLeft());
-    // A window manager adds its frame (title bar, borders) only once the
-    // window is mapped: fitted again then, with the frame known.
-    if (frame.isNull() && !(w.windowFlags() & Qt::FramelessWindowHint) && !w.property("movalticRefit").toBool() &&
-        QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        w.setProperty("movalticRefit", true);
-        QTimer::singleShot(150, &w, [&w] {
-            w.setProperty("movalticRefit", false);
-            if (w.isVisible() && !w.frameGeometry().size().isEmpty() && w.frameGeometry() != w.geometry()) Fit(w);
-        });
+    QRect wanted(outer.topLeft(), w.size().grownBy(frame));
+    if (opening && !area.contains(wanted)) wanted.moveCenter(area.center());
+    // Inside a frame larger than the area, the title bar stays on screen:
+    // FitInside keeps the top edge in.
+    const QRect placed = FitInside(wanted, area);
+    const QPoint target = WindowSystemFramePosition(w, placed.topLeft(), frame);
+    w.setProperty(kPlacedAtProperty, placed.topLeft());
+    if (opening) {
+        if (target != w.pos()) w.move(target);
+        return;
+    }
+    // Once framed, the window is moved through its window: the widget may
+    // still reckon with the frame it had before and take the move for none.
+    QWindow* handle = w.windowHandle();
+    if (!handle) return;
+    // The window manager put either the frame or the window itself where it
+    // was asked: moved only when one of the two is not inside.
+    const bool move = framedAt ? placed != wanted || !area.contains(wanted.translated(-frame.left(), -frame.top()))
+                               : target != handle->framePosition();
+    if (move) handle->setFramePosition(target);
+}
+
+bool Fittable(const QWidget& w) {
+    const Qt::WindowType type = w.windowType();
+    return w.isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
+}
+
+// A window manager adds its frame once the window is mapped, and on a busy
+// machine that may be long after it was shown; it may change the frame
+// later too. Each change is met by fitting again, so the title bar stays
+// reachable; a window the user has moved since is otherwise left alone.
+// While the frame is being added, Qt may see the window for a moment at
+// the frame's corner (0,0 inside it): the first frame is taken to be where
+// the fit put it, as the window manager places it there.
+void RefitIfFramed(QWidget& w) {
+    if (!w.isVisible() || !Fittable(w)) return;
+    const QVariant seen = w.property(kFrameProperty);
+    const QMargins frame = FrameOf(w);
+    if (!seen.isValid()) return;
+    const QVariant placedAt = w.property(kPlacedAtProperty);
+    if (seen.value<QMargins>() != frame) {
+        w.setProperty(kRetriesProperty, 0);
+        if (seen.value<QMargins>().isNull() && placedAt.isValid())
+            Fit(w, false, placedAt.toPoint());
+        else
+            Fit(w, false);
+        return;
+    }
+    // A window manager still busy framing the window may put it back where
+    // it stood before the fit (the title bar above the screen): it is asked
+    // again, a few times at most, until the frame stands where the fit put
+    // it or inside the screen.
+    constexpr int kAsks = 3;
+    const int retries = w.property(kRetriesProperty).toInt();
+    if (frame.isNull() || !placedAt.isValid() || retries >= kAsks) return;
+    const QRect outer = w.geometry().marginsAdded(frame);
+    QRect area = testArea();
+    if (QScreen* screen = ScreenHolding(outer); area.isEmpty() && screen) area = screen->availableGeometry();
+    if (outer.topLeft() == placedAt.toPoint() || area.contains(outer)) {
+        w.setProperty(kRetriesProperty, kAsks);  // settled: the user's from now on
+    } else if (QWindow* handle = w.windowHandle()) {
+        w.setProperty(kRetriesProperty, retries + 1);
+        handle->setFramePosition(WindowSystemFramePosition(w, placedAt.toPoint(), frame));
     }
 }
+
+// Qt tells of no change of the frame alone: the window manager's notes on
+// our windows (a property such as the frame's extent, a new parent frame, a
+// mapping) lead to a look at the frame once Qt has taken them in.
+class FrameWatcher : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        // The X11 event layout: the kind in the first byte (the top bit marks
+        // an event sent by a client), the window at byte 4 (property) or 8.
+        const auto* event = static_cast<const unsigned char*>(message);
+        constexpr unsigned char kMapNotify = 19, kReparentNotify = 21, kPropertyNotify = 28;
+        const unsigned char kind = event[0] & 0x7f;
+        if (kind != kMapNotify && kind != kReparentNotify && kind != kPropertyNotify) return false;
+        quint32 window = 0;
+        std::memcpy(&window, event + (kind == kPropertyNotify ? 4 : 8), sizeof window);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->internalWinId() == window)
+                QTimer::singleShot(0, w, [w] { RefitIfFramed(*w); });
+        return false;
+    }
+};
 
 class Fitter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() != QEvent::Show || !object->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(object);
-        const Qt::WindowType type = w->windowType();
-        if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop) Fit(*w);
+        switch (event->type()) {
+        case QEvent::Show:
+            if (object->isWidgetType() && Fittable(*static_cast<QWidget*>(object)))
+                Fit(*static_cast<QWidget*>(object), true);
+            break;
+        case QEvent::Move:
+            // Moved by the program (a dialog centring itself over its parent)
+            // before it is framed: the frame will come there.
+            if (QWidget* w = TopLevel(object);
+                w && !event->spontaneous() && FrameOf(*w).isNull() && w->property(kPlacedAtProperty).isValid())
+                w->setProperty(kPlacedAtProperty, w->geometry().topLeft());
+            [[fallthrough]];
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            if (QWidget* w = TopLevel(object)) RefitIfFramed(*w);
+            break;
+        case QEvent::Expose:
+            // Mapped: the frame may have come without moving the window.
+            if (object->isWindowType())
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->windowHandle() == object) RefitIfFramed(*w);
+            break;
+        default:
+            break;
+        }
         return false;
     }
 };
@@ -93,13 +279,19 @@ QRect FitInside(const QRect& frame, const QRect& area) {
     return {QPoint(x, y), size};
 }
 
+void SetOwnerWindow(QWidget* window) { owner() = window; }
+
 void InstallScreenFitting() {
     static Fitter* fitter = nullptr;
     if (fitter || !qApp) return;
     fitter = new Fitter(qApp);
     qApp->installEventFilter(fitter);
+    static FrameWatcher watcher;
+    qApp->installNativeEventFilter(&watcher);
 }
 
 void SetAvailableAreaForTests(const QRect& area) { testArea() = area; }
+
+void SetFrameMarginsForTests(std::optional<QMargins> margins) { testMargins() = margins; }
 
 }  // namespace movaltic
