@@ -2,7 +2,10 @@
 #include "movaltic/formats/ascii_case.h"
 
 #include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -135,52 +138,50 @@ bool CloseKeepingErrno(int fd, bool ok) {
     return ok;
 }
 
-// Disks that write every changed block anew (btrfs, bcachefs, ZFS): the
-// blocks a file holds are no room for overwriting it.
-bool CopiesOnWrite(int fd) {
-    struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0) return false;
-    const uint32_t type = uint32_t(fs.f_type);
-    return type == 0x9123683E || type == 0xCA451A4E || type == 0x2FC12FC1;
-}
-
 // Room for size bytes in the open file st describes, taken before its old
 // bytes are touched: reserved where the file system can, else checked
-// against its free room and the user's file size limit. On a copy-on-write
-// disk, whose free room tells too much (btrfs), the file is emptied first
-// (emptyFirst), as the program always did, which gives its blocks back for
-// the new bytes; only where its old bytes are kept to be put back
-// (canEmpty), else the free room must hold them all.
-bool ReserveRoom(int fd, const struct stat& st, size_t size, bool canEmpty, bool& emptyFirst) {
-    emptyFirst = false;
+// against its free room and the user's file size limit.
+bool ReserveRoom(int fd, const struct stat& st, size_t size) {
     rlimit limit {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur) {
         errno = EFBIG;
         return false;
     }
     if (size == 0) return true;
-    const bool cow = CopiesOnWrite(fd);
-    if (!cow) {
-        // Only past the blocks the file holds: XFS takes room for the whole
-        // range asked even where it is allocated already.
-        const off_t from = uint64_t(st.st_blocks) * 512 >= uint64_t(st.st_size) ? st.st_size : 0;
-        int rc = 0;
-        if (off_t(size) > from) {
-            do rc = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, from, off_t(size) - from);
-            while (rc != 0 && errno == EINTR);
-        }
-        if (rc == 0) return true;
-        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return false;
+    // Only past the blocks the file holds: XFS takes room for the whole
+    // range asked even where it is allocated already.
+    const off_t from = uint64_t(st.st_blocks) * 512 >= uint64_t(st.st_size) ? st.st_size : 0;
+    int rc = 0;
+    if (off_t(size) > from) {
+        do rc = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, from, off_t(size) - from);
+        while (rc != 0 && errno == EINTR);
     }
+    if (rc == 0) return true;
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return false;
     // Some file systems (FUSE, network ones) reserve nothing, or tell no room.
     struct statvfs vfs {};
-    emptyFirst = cow && canEmpty;
     if (::fstatvfs(fd, &vfs) != 0 || vfs.f_blocks == 0) return true;
-    const uint64_t room = uint64_t(::geteuid() == 0 && !cow ? vfs.f_bfree : vfs.f_bavail) * vfs.f_frsize;
-    const uint64_t held = !cow || emptyFirst ? uint64_t(st.st_blocks) * 512 : 0;
+    const uint64_t room = uint64_t(::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail) * vfs.f_frsize;
+    const uint64_t held = uint64_t(st.st_blocks) * 512;
     if (size <= held || size - held <= room) return true;
     errno = ENOSPC;
     return false;
+}
+
+// Makes the blocks of fd's first size bytes that it shares with a copy
+// (XFS reflinks) its own, as writing over them needs new ones; false when
+// the disk has no room for them.
+bool OwnBlocks(int fd, off_t size) {
+    constexpr uint32_t kLooked = 16;
+    uint64_t words[(sizeof(fiemap) + kLooked * sizeof(fiemap_extent)) / 8] = {};
+    fiemap* map = reinterpret_cast<fiemap*>(words);
+    map->fm_length = uint64_t(size);
+    map->fm_extent_count = kLooked;
+    if (size <= 0 || ::ioctl(fd, FS_IOC_FIEMAP, map) != 0) return true;
+    bool shared = map->fm_mapped_extents == kLooked;  // perhaps more than were looked at
+    for (uint32_t i = 0; i < map->fm_mapped_extents; ++i)
+        shared |= (map->fm_extents[i].fe_flags & FIEMAP_EXTENT_SHARED) != 0;
+    return !shared || ::fallocate(fd, FALLOC_FL_UNSHARE_RANGE, 0, size) == 0 || (errno != ENOSPC && errno != EDQUOT);
 }
 
 // The old bytes of the regular file open as fd, through an opening of its
@@ -205,21 +206,117 @@ bool ReadOld(int fd, const struct stat& st, std::vector<uint8_t>& old) {
 }
 
 // Writes data from the start of fd and cuts the file to its length; whether
-// the disk took it all.
-bool Rewrite(int fd, const std::vector<uint8_t>& data, bool hooked) {
+// the disk took it all. touched: whether any of the file's bytes changed.
+bool Rewrite(int fd, const std::vector<uint8_t>& data, bool hooked, bool& touched) {
     if (::lseek(fd, 0, SEEK_SET) != 0) return false;
-    const bool put = hooked ? WriteAll(fd, data.data(), data.size()) : PutAll(fd, data.data(), data.size());
-    return put && ::ftruncate(fd, off_t(data.size())) == 0 && DiskTookAll(fd, data.size());
+    if (hooked) Hook(image_detail::writerHooks.beforeWrite);
+    touched = true;
+    return PutAll(fd, data.data(), data.size()) && ::ftruncate(fd, off_t(data.size())) == 0 &&
+           DiskTookAll(fd, data.size());
+}
+
+// The image that the last write left neither its old picture nor its new one.
+thread_local std::string cutImage;
+
+enum class Replaced { Done, Failed, InPlace };
+
+int CreateLockedTemporary(const std::string& folder, const std::string& name, std::string& hidden);
+
+// Disks that can give a file the blocks of another (btrfs, bcachefs, ZFS
+// and XFS, by clone or exchange) let an image keep all it has, links and
+// attributes included, and still never be half old and half new: the new
+// picture is written into a file of its own on the same disk, whose own
+// reservation says whether there is room, and the image takes that file's
+// blocks in one step. cow: a disk that writes every changed block anew, so
+// that only this way is safe there.
+struct Sharing {
+    bool able = false;
+    bool cow = false;
+};
+
+// Disks found unable to share blocks, so that a job tries them once.
+thread_local dev_t unshared = dev_t(-1), noExchange = dev_t(-1);
+
+Sharing SharingOf(int fd, const struct stat& st) {
+    struct statfs fs {};
+    if (st.st_dev == unshared || ::fstatfs(fd, &fs) != 0) return {};
+    const uint32_t type = uint32_t(fs.f_type);
+    const bool cow = type == 0x9123683E || type == 0xCA451A4E || type == 0x2FC12FC1;
+    if (!cow && type != 0x58465342) return {};
+    // A btrfs file marked no-copy-on-write is written over in place.
+    int flags = 0;
+    if (cow && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_NOCOW_FL)) return {};
+    return {true, cow};
+}
+
+// XFS exchanges two files' contents and lengths as one step.
+struct ExchangeRange {
+    int32_t file1;
+    uint32_t pad;
+    uint64_t file1Offset, file2Offset, length, flags;
+};
+constexpr unsigned long kExchangeRange = _IOW('X', 129, ExchangeRange);
+constexpr uint64_t kExchangeToEnd = 1;
+
+// Gives the image fd (now as st) the contents of temp, size bytes long.
+// False with errno: EOPNOTSUPP, EXDEV or EINVAL when the disk refused
+// before the image was touched; cut when the image was left neither.
+bool TakeBlocks(int fd, const struct stat& st, int temp, size_t size, bool& cut) {
+    cut = false;
+    if (st.st_dev != noExchange) {
+        ExchangeRange exchange {temp, 0, 0, 0, 0, kExchangeToEnd};
+        if (::ioctl(fd, kExchangeRange, &exchange) == 0) return true;
+        // EBADF: the image is open for writing only.
+        if (errno != ENOTTY && errno != EOPNOTSUPP && errno != EINVAL && errno != EBADF) return false;
+        if (errno != EBADF) noExchange = st.st_dev;
+    }
+    // A clone takes whole blocks and cuts nothing: over a longer image the
+    // new picture's last block is taken whole, and the image cut after.
+    const bool longer = off_t(size) < st.st_size;
+    if (longer) {
+        const off_t block = std::max<off_t>(st.st_blksize, 512);
+        if (::ftruncate(temp, (off_t(size) + block - 1) / block * block) != 0) return false;
+    }
+    if (::ioctl(fd, FICLONE, temp) != 0) return false;
+    if (longer && ::ftruncate(fd, off_t(size)) != 0) return !(cut = true);
+    return true;
+}
+
+// The new image through a file of its own whose blocks the image takes.
+Replaced WriteBySharing(const std::string& fileName, int fd, const struct stat& st,
+                        const std::vector<uint8_t>& data) {
+    const size_t slash = fileName.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    std::string hidden;
+    const int temp = CreateLockedTemporary(folder, fileName.substr(folder.size()), hidden);
+    if (temp < 0) return Replaced::InPlace;
+    bool cut = false;
+    const bool written = WriteAll(temp, data.data(), data.size());
+    if (written) Hook(image_detail::writerHooks.beforeRename);
+    const bool ok = written && TakeBlocks(fd, st, temp, data.size(), cut);
+    const int err = errno;
+    if (!hidden.empty()) ::unlink(hidden.c_str());
+    ::close(temp);
+    errno = err;
+    if (ok) return Replaced::Done;
+    if (cut) cutImage = fileName;
+    if (written && (err == EOPNOTSUPP || err == EXDEV || err == EINVAL)) {
+        if (err != EINVAL) unshared = st.st_dev;
+        return Replaced::InPlace;
+    }
+    return Replaced::Failed;
 }
 
 // Writes over the file of that name, or creates it (existed: it was there),
 // as the program always has. Opened without waiting, so that a FIFO no
-// program reads is refused rather than waited on. A file keeps its old
-// picture whole, on every link, unless the room for the new one was there:
-// the new bytes go over the old ones and the file is cut to their length
-// only after. Where the disk still fails them (an I/O error, a disk that
-// tells only at close, a copy-on-write disk), the old bytes are put back; a
-// file the job created is removed.
+// program reads is refused rather than waited on. Where the disk can share
+// blocks, the image takes those of the new picture written beside it.
+// Elsewhere a file keeps its old picture whole, on every link, unless the
+// room for the new one was there: the new bytes go over the old ones and the
+// file is cut to their length only after. Where the disk still fails them
+// (an I/O error, a disk that tells only at close), the old bytes are put
+// back, where they were no larger than the image or 32 MB; a file the job
+// created is removed.
 bool WriteInPlace(const std::string& fileName, bool existed, const std::vector<uint8_t>& data) {
     const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return false;
@@ -227,20 +324,31 @@ bool WriteInPlace(const std::string& fileName, bool existed, const std::vector<u
     struct stat st {};
     if (::fstat(fd, &st) != 0) return CloseKeepingErrno(fd, false);
     if (!S_ISREG(st.st_mode)) return CloseKeepingErrno(fd, WriteAll(fd, data.data(), data.size()));
+    const Sharing sharing = existed ? SharingOf(fd, st) : Sharing {};
+    if (sharing.able) {
+        const Replaced r = WriteBySharing(fileName, fd, st, data);
+        // XFS writes over a file's own blocks in place: with no room for a
+        // second copy, the image may still take the new picture that way.
+        const bool noRoom = errno == ENOSPC || errno == EDQUOT;
+        if (r == Replaced::Done || (r == Replaced::Failed && (sharing.cow || !noRoom || !cutImage.empty())))
+            return CloseKeepingErrno(fd, r == Replaced::Done);
+    }
+    constexpr size_t kKeptAtMost = size_t(32) << 20;
     // Kept from image to image: a new buffer for each costs more in page
     // faults than reading the old bytes into it; a huge one is let go.
     thread_local std::vector<uint8_t> old;
-    const bool kept = existed && ReadOld(fd, st, old);
-    bool emptyFirst = false;
-    const bool touched = ReserveRoom(fd, st, data.size(), kept, emptyFirst);
-    const bool ok = touched && (!emptyFirst || ::ftruncate(fd, 0) == 0) && Rewrite(fd, data, true);
+    const bool kept = existed && uint64_t(st.st_size) <= std::max(data.size(), kKeptAtMost) && ReadOld(fd, st, old);
+    bool touched = false;
+    const bool ok = (!sharing.able || OwnBlocks(fd, std::min<off_t>(off_t(data.size()), st.st_size))) &&
+                    ReserveRoom(fd, st, data.size()) && Rewrite(fd, data, true, touched);
     if (!ok) {
         const int err = errno;
         if (!existed) ::unlink(fileName.c_str());
-        if (touched && kept) Rewrite(fd, old, false);
+        bool again = false;
+        if (touched && existed && !(kept && Rewrite(fd, old, false, again))) cutImage = fileName;
         errno = err;
     }
-    if (old.capacity() > (32u << 20)) std::vector<uint8_t>().swap(old);
+    if (old.capacity() > kKeptAtMost) std::vector<uint8_t>().swap(old);
     return CloseKeepingErrno(fd, ok);
 }
 
@@ -270,7 +378,7 @@ int CreateLockedTemporary(const std::string& folder, const std::string& name, st
     hidden.clear();
     int fd = image_detail::writerHooks.noUnnamedFiles
                  ? -1
-                 : ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+                 : ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd >= 0 || (!image_detail::writerHooks.noUnnamedFiles && errno != EOPNOTSUPP && errno != EISDIR &&
                     errno != EINVAL)) {
         if (fd >= 0) {
@@ -283,7 +391,7 @@ int CreateLockedTemporary(const std::string& folder, const std::string& name, st
     // FUSE file systems refuse, is needed.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = folder + "." + name + kTemporaryMark + RandomLetters();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return -1;
         Hook(image_detail::writerHooks.beforeLock);
@@ -314,8 +422,6 @@ bool NameTemporary(int fd, const std::string& folder, const std::string& name, s
     hidden.clear();
     return false;
 }
-
-enum class Replaced { Done, Failed, InPlace };
 
 // The new image through a file of its own renamed over the old one (st,
 // when exists). InPlace when the new file could not be made like the old.
@@ -399,8 +505,11 @@ void SeqRemoveTemporary(const std::string& path) {
     ::close(fd);
 }
 
+const std::string& SeqCutImage() { return cutImage; }
+
 void SeqWriteFrame(const std::string& fileName, const imagerec& image, bool compress) {
     ErrCode = kErrNone;
+    cutImage.clear();
     std::string ext = FileExtension(fileName);
     // Refused before anything is created, so no empty file is left behind.
     if ((ext != "TGA" && ext != "PCX" && ext != "BMP" && ext != "DIB") || !image.pixels || image.width <= 0 ||

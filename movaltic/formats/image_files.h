@@ -53,8 +53,14 @@ void SeqReadFrame(const std::string& fileName, imagerec& image);
 // reaches its name whole: it is written as a file of its own and renamed
 // over the old one. Any other file is written in place, which keeps its
 // links, owner and mode, and its old picture where the disk has no room for
-// the new one; one the user may not write is refused.
+// the new one (on a disk that shares blocks between files, such as btrfs, by
+// taking the blocks of the new picture written beside it); one the user may
+// not write is refused.
 void SeqWriteFrame(const std::string& fileName, const imagerec& image, bool compress);
+// The image the last SeqWriteFrame that failed left neither its old picture
+// nor its new one (a disk that failed under it and again as it was put
+// back); empty when none was.
+const std::string& SeqCutImage();
 // The image name a temporary of SeqWriteFrame (this version's or an earlier
 // one's) stands for, from the temporary's name without folder; empty for any
 // other name.
@@ -80,7 +86,8 @@ void MovieProbe(const std::string& fileName, MovieDescription& description);
 namespace image_detail {
 // For tests: write as on a file system without nameless files, and call
 // beforeLock between a temporary's creation and its lock, beforeWrite before
-// an image's bytes are written, beforeRename before its temporary is renamed;
+// an image's bytes are written, beforeRename before its temporary is renamed
+// or its blocks are given to the image;
 // flushError, where the writer asks whether the disk took an image's bytes,
 // gives the errno to fail with as a network disk does at close (0: none).
 struct WriterHooks {

@@ -22,6 +22,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "movaltic/formats/image_files.h"
 #include "movaltic/imaging/depth.h"
 #include "movaltic/imaging/operations.h"
 #include "movaltic/imaging/palette.h"
@@ -846,6 +847,8 @@ bool ProcessFrames(bool write, const std::string& caption) {
     // written before stays, closed as a movie where its format allows.
     int32_t limit = 0;
     int32_t framesWritten = 0;
+    // An image the disk failed under and left cut: the box names it.
+    std::string cut;
     auto finish = [&]() {
         bool result = !StopFlag && !failed;
         // The threads read the input: they end first.
@@ -873,8 +876,8 @@ bool ProcessFrames(bool write, const std::string& caption) {
                 ShowError(OutputLimitText(limit) + ": " +
                           (IsContainerKind(OutputMovie.kind)
                                ? kept + ", which plays; the rest were not written."
-                               : "the " + std::to_string(framesWritten) +
-                                     " image(s) written before are whole; the rest were not written."));
+                               : "the " + std::to_string(framesWritten) + " image(s) written before are whole; " +
+                                     (cut.empty() ? "" : cut + " is cut short, and ") + "the rest were not written."));
             } else if (!result && framesWritten == 0 && IsContainerKind(OutputMovie.kind)) {
                 // Stopped before its first frame: some containers (AVI) are
                 // no movie without one, so none is left.
@@ -920,6 +923,7 @@ bool ProcessFrames(bool write, const std::string& caption) {
                 host.FrameReady(i, *frame.cur);
                 ErrCode = 0;
                 MovieWriteFrame(OutputMovie, *frame.cur, i, frame.sound, &frame.coded);
+                if (ErrCode > 0 && !IsContainerKind(OutputMovie.kind)) cut = SeqCutImage();
                 // The coder could not be opened or ran out of memory with the
                 // frames in flight: once the threads gave theirs back, it is
                 // tried again, as the job on one thread would have coded it.
@@ -936,7 +940,7 @@ bool ProcessFrames(bool write, const std::string& caption) {
                     break;
                 }
                 if (ErrCode > 0) {
-                    ShowError("Error saving output frame.");
+                    ShowError("Error saving output frame." + (cut.empty() ? "" : " " + cut + " is cut short."));
                     writeFailed = true;
                     StopFlag = 1;
                     break;
