@@ -325,10 +325,13 @@ bool WriteInPlace(const std::string& fileName, bool existed, const std::vector<u
     if (::fstat(fd, &st) != 0) return CloseKeepingErrno(fd, false);
     if (!S_ISREG(st.st_mode)) return CloseKeepingErrno(fd, WriteAll(fd, data.data(), data.size()));
     const Sharing sharing = existed ? SharingOf(fd, st) : Sharing {};
-    if (sharing.able) {
+    // XFS writes over a file's own blocks in place, and tells its free room
+    // as it is: with no room for a second copy, the image may still take the
+    // new picture that way.
+    struct statvfs vfs {};
+    if (sharing.able && (sharing.cow || ::fstatvfs(fd, &vfs) != 0 ||
+                         uint64_t(::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail) * vfs.f_frsize > data.size())) {
         const Replaced r = WriteBySharing(fileName, fd, st, data);
-        // XFS writes over a file's own blocks in place: with no room for a
-        // second copy, the image may still take the new picture that way.
         const bool noRoom = errno == ENOSPC || errno == EDQUOT;
         if (r == Replaced::Done || (r == Replaced::Failed && (sharing.cow || !noRoom || !cutImage.empty())))
             return CloseKeepingErrno(fd, r == Replaced::Done);
