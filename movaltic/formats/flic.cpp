@@ -213,11 +213,34 @@ bool IsRingFrame(FlicState& state, int64_t lastAt) {
     return false;
 }
 
+// Whether the frame chunk at pos, with the given head, runs past the file's
+// end by only the pad byte after an odd number of bytes, as some writers
+// leave it off a last frame: every byte of its subchunks is there.
+bool LacksOnlyItsPad(FlicState& state, int64_t pos, const uint8_t* head) {
+    const int64_t size = GetLE32(head), end = pos + size;
+    if (end != state.fileSize + 1 || size % 2 != 0) return false;
+    // The subchunks' sizes, read on from the head without seeking.
+    int64_t at = pos + 16, here = at;
+    for (int32_t i = 0, n = GetLE16(head + 6); i < n; ++i) {
+        uint8_t sub[256];
+        if (at + 6 > state.fileSize) return false;
+        while (here < at) {
+            const size_t step = size_t(std::min<int64_t>(at - here, 256));
+            if (std::fread(sub, 1, step, state.file) != step) return false;
+            here += int64_t(step);
+        }
+        if (std::fread(sub, 1, 4, state.file) != 4 || GetLE32(sub) < 6) return false;
+        here += 4;
+        at += GetLE32(sub);
+    }
+    return at == end - 1;
+}
+
 // How many frame chunks from pos on, up to limit, the file holds whole;
 // lastWhole (when given) receives the offset of the last. Past the size a
 // header gives, a chunk of another kind ends them; in a file cut short they
 // are stepped over as the reader does, and a last frame short of only its
-// pad byte, as some writers leave it, is whole.
+// pad byte is whole.
 int32_t WholeFrames(FlicState& state, int64_t pos, int32_t limit, bool cut, int64_t* lastWhole) {
     int32_t frames = 0;
     while (frames < limit && pos + 16 <= state.fileSize) {
@@ -225,7 +248,9 @@ int32_t WholeFrames(FlicState& state, int64_t pos, int32_t limit, bool cut, int6
         if (std::fseek(state.file, long(pos), SEEK_SET) != 0 || std::fread(head, 1, 16, state.file) != 16) break;
         const uint32_t size = GetLE32(head);
         const bool frame = GetLE16(head + 4) == kFlicFrameType;
-        if ((!frame && !cut) || size < 16 || size > state.fileSize + (frame && cut) - pos) break;
+        if ((!frame && !cut) || size < 16 ||
+            (size > state.fileSize - pos && !(frame && cut && LacksOnlyItsPad(state, pos, head))))
+            break;
         if (frame) {
             if (lastWhole) *lastWhole = pos;
             ++frames;

@@ -158,12 +158,14 @@ TEST_F(BadInput, CancelAfterEveryFrameCountLeavesAFlcOfThoseFrames) {
 }
 
 // A finished FLC or FLI cut short has the whole frames before the cut, and a
-// job over them says it ended early; cut in frame 1 it has none, in the ring frame all.
+// job over them says it ended early; cut in frame 1 it has none, in the ring
+// frame all, one byte short of a frame's end not that frame.
 TEST_F(BadInput, AFlicCutShortHasTheWholeFramesBeforeTheCut) {
     const char* const early = "Error loading input frame.\n";
     for (const auto& [width, cutAt, into, frames, message] :  // cut into chunk cutAt (6: the ring frame)
          {std::tuple{32, 3, 40, 3, early}, {320, 3, 40, 3, early}, {320, 4, 0, 4, early},
-          {32, 0, 40, 0, "The number of frames to process is 0: there is nothing to write.\n"}, {32, 6, 40, 6, ""}}) {
+          {32, 0, 40, 0, "The number of frames to process is 0: there is nothing to write.\n"}, {32, 6, 40, 6, ""},
+          {32, 4, -1, 3, early}, {320, 4, -1, 3, early}}) {
         SCOPED_TRACE(std::to_string(width) + " wide, " + std::to_string(into) + " into chunk " + std::to_string(cutAt));
         host = jobs::RecordingHost();
         std::vector<uint8_t> bytes;
@@ -171,7 +173,7 @@ TEST_F(BadInput, AFlicCutShortHasTheWholeFramesBeforeTheCut) {
         ASSERT_TRUE(ReadWholeFile(whole, bytes));
         size_t at = 128;
         for (int k = 0; k < cutAt; ++k) at += GetLE32(&bytes[at]);
-        WriteWholeFile(dir / "cut.flc", std::vector<uint8_t>(bytes.begin(), bytes.begin() + at + into));
+        WriteWholeFile(dir / "cut.flc", std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(at) + into));
         ChooseInput(dir / "cut.flc");
         EXPECT_EQ(InputMovie.frames, frames);
         ChooseOutput(dir / "o.zuv", 3);
