@@ -213,25 +213,53 @@ bool IsRingFrame(FlicState& state, int64_t lastAt) {
     return false;
 }
 
+// Whether the frame chunk at pos, with the given head, runs past the file's
+// end by only the pad byte after an odd number of bytes, as some writers
+// leave it off a last frame: every byte of its subchunks is there.
+bool LacksOnlyItsPad(FlicState& state, int64_t pos, const uint8_t* head) {
+    const int64_t size = GetLE32(head), end = pos + size;
+    if (end != state.fileSize + 1 || size % 2 != 0) return false;
+    // The subchunks' sizes, read on from the head without seeking.
+    int64_t at = pos + 16, here = at;
+    for (int32_t i = 0, n = GetLE16(head + 6); i < n; ++i) {
+        uint8_t sub[256];
+        if (at + 6 > state.fileSize) return false;
+        while (here < at) {
+            const size_t step = size_t(std::min<int64_t>(at - here, 256));
+            if (std::fread(sub, 1, step, state.file) != step) return false;
+            here += int64_t(step);
+        }
+        if (std::fread(sub, 1, 4, state.file) != 4 || GetLE32(sub) < 6) return false;
+        here += 4;
+        at += GetLE32(sub);
+    }
+    return at == end - 1;
+}
+
 // How many frame chunks from pos on, up to limit, the file holds whole;
-// lastWhole (when given) receives the offset of the last. Past the size a
-// header gives, a chunk of another kind ends them; in a file cut short they
+// lastWhole (when given) receives the offset of the last, and next (when
+// given) where the chunk after them starts. Past the size a header gives, a
+// chunk of another kind ends them; within it, or in a file cut short, they
 // are stepped over as the reader does, and a last frame short of only its
-// pad byte, as some writers leave it, is whole.
-int32_t WholeFrames(FlicState& state, int64_t pos, int32_t limit, bool cut, int64_t* lastWhole) {
+// pad byte is whole.
+int32_t WholeFrames(FlicState& state, int64_t pos, int32_t limit, bool within, int64_t* lastWhole,
+                    int64_t* next = nullptr) {
     int32_t frames = 0;
     while (frames < limit && pos + 16 <= state.fileSize) {
         uint8_t head[16];
         if (std::fseek(state.file, long(pos), SEEK_SET) != 0 || std::fread(head, 1, 16, state.file) != 16) break;
         const uint32_t size = GetLE32(head);
         const bool frame = GetLE16(head + 4) == kFlicFrameType;
-        if ((!frame && !cut) || size < 16 || size > state.fileSize + (frame && cut) - pos) break;
+        if ((!frame && !within) || size < 16 ||
+            (size > state.fileSize - pos && !(frame && within && LacksOnlyItsPad(state, pos, head))))
+            break;
         if (frame) {
             if (lastWhole) *lastWhole = pos;
             ++frames;
         }
         pos += size;
     }
+    if (next) *next = pos;
     return frames;
 }
 
@@ -264,11 +292,14 @@ void FlicOpen(FlicState& state, const std::string& fileName) {
     // finished file: one killed while closing, after its ring frame but
     // before the header that counts it, ends in a whole frame that brings
     // back frame 1, and that one is no frame of the movie.
+    // Those frames follow the ones the header counts, wherever its size
+    // field points: one smaller than the frames it counts makes up none.
     const int64_t counted = GetLE32(state.header);
     if (counted >= 128 && counted < state.fileSize) {
-        int64_t lastWhole = -1;
+        int64_t lastWhole = -1, after = 128;
         uint32_t frames = state.frames();
-        frames += WholeFrames(state, counted, 0xFFFF - frames, false, &lastWhole);
+        WholeFrames(state, 128, int32_t(frames), true, nullptr, &after);
+        frames += WholeFrames(state, after, 0xFFFF - frames, false, &lastWhole);
         if (lastWhole >= 0 && GetLE16(state.header + 14) == kFlicFinished && IsRingFrame(state, lastWhole))
             --frames;
         PutLE16(state.header + 6, uint16_t(frames));

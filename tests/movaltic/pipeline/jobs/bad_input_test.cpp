@@ -158,20 +158,27 @@ TEST_F(BadInput, CancelAfterEveryFrameCountLeavesAFlcOfThoseFrames) {
 }
 
 // A finished FLC or FLI cut short has the whole frames before the cut, and a
-// job over them says it ended early; cut in frame 1 it has none, in the ring frame all.
+// job over them says it ended early; cut in frame 1 it has none, in the ring
+// frame all, one byte short of a frame's end not that frame. A whole file
+// whose header gives a size short of its own has the frames it holds.
 TEST_F(BadInput, AFlicCutShortHasTheWholeFramesBeforeTheCut) {
     const char* const early = "Error loading input frame.\n";
-    for (const auto& [width, cutAt, into, frames, message] :  // cut into chunk cutAt (6: the ring frame)
-         {std::tuple{32, 3, 40, 3, early}, {320, 3, 40, 3, early}, {320, 4, 0, 4, early},
-          {32, 0, 40, 0, "The number of frames to process is 0: there is nothing to write.\n"}, {32, 6, 40, 6, ""}}) {
+    for (const auto& [width, cutAt, into, frames, message, sizeAt] :  // cut into chunk cutAt (6: the ring frame)
+         {std::tuple{32, 3, 40, 3, early, -1}, {320, 3, 40, 3, early, -1}, {320, 4, 0, 4, early, -1},
+          {32, 0, 40, 0, "The number of frames to process is 0: there is nothing to write.\n", -1},
+          {32, 6, 40, 6, "", -1}, {32, 4, -1, 3, early, -1}, {320, 4, -1, 3, early, -1},
+          {32, 7, 0, 6, "", 1}, {320, 7, 0, 6, "", 1}}) {  // sizeAt: the header's size points at that chunk
         SCOPED_TRACE(std::to_string(width) + " wide, " + std::to_string(into) + " into chunk " + std::to_string(cutAt));
         host = jobs::RecordingHost();
         std::vector<uint8_t> bytes;
         const fs::path whole = jobs::WriteFlic(dir / "whole.flc", 6, width, 200);
         ASSERT_TRUE(ReadWholeFile(whole, bytes));
         size_t at = 128;
-        for (int k = 0; k < cutAt; ++k) at += GetLE32(&bytes[at]);
-        WriteWholeFile(dir / "cut.flc", std::vector<uint8_t>(bytes.begin(), bytes.begin() + at + into));
+        for (int k = 0; k < cutAt; ++k) {
+            if (k == sizeAt) PutLE32(&bytes[0], uint32_t(at));
+            at += GetLE32(&bytes[at]);
+        }
+        WriteWholeFile(dir / "cut.flc", std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(at) + into));
         ChooseInput(dir / "cut.flc");
         EXPECT_EQ(InputMovie.frames, frames);
         ChooseOutput(dir / "o.zuv", 3);
