@@ -95,11 +95,13 @@ void Hook(void (*hook)()) {
     if (hook) hook();
 }
 
-bool PutAll(int fd, const uint8_t* p, size_t n) {
+// some: set once any byte is written.
+bool PutAll(int fd, const uint8_t* p, size_t n, bool* some = nullptr) {
     while (n > 0) {
         const ssize_t got = ::write(fd, p, n);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
+        if (some) *some = true;
         p += got;
         n -= size_t(got);
     }
@@ -208,11 +210,12 @@ bool ReadOld(int fd, const struct stat& st, std::vector<uint8_t>& old) {
 // Writes data from the start of fd and cuts the file to its length; whether
 // the disk took it all. touched: whether any of the file's bytes changed.
 bool Rewrite(int fd, const std::vector<uint8_t>& data, bool hooked, bool& touched) {
+    touched = false;
     if (::lseek(fd, 0, SEEK_SET) != 0) return false;
     if (hooked) Hook(image_detail::writerHooks.beforeWrite);
+    if (!PutAll(fd, data.data(), data.size(), &touched)) return false;
     touched = true;
-    return PutAll(fd, data.data(), data.size()) && ::ftruncate(fd, off_t(data.size())) == 0 &&
-           DiskTookAll(fd, data.size());
+    return ::ftruncate(fd, off_t(data.size())) == 0 && DiskTookAll(fd, data.size());
 }
 
 // The image that the last write left neither its old picture nor its new one.

@@ -877,7 +877,7 @@ bool ProcessFrames(bool write, const std::string& caption) {
                           (IsContainerKind(OutputMovie.kind)
                                ? kept + ", which plays; the rest were not written."
                                : "the " + std::to_string(framesWritten) + " image(s) written before are whole; " +
-                                     (cut.empty() ? "" : cut + " is cut short, and ") + "the rest were not written."));
+                                     (cut.empty() ? "" : cut + " may be cut short, and ") + "the rest were not written."));
             } else if (!result && framesWritten == 0 && IsContainerKind(OutputMovie.kind)) {
                 // Stopped before its first frame: some containers (AVI) are
                 // no movie without one, so none is left.
@@ -940,7 +940,7 @@ bool ProcessFrames(bool write, const std::string& caption) {
                     break;
                 }
                 if (ErrCode > 0) {
-                    ShowError("Error saving output frame." + (cut.empty() ? "" : " " + cut + " is cut short."));
+                    ShowError("Error saving output frame." + (cut.empty() ? "" : " " + cut + " may be cut short."));
                     writeFailed = true;
                     StopFlag = 1;
                     break;

@@ -95,12 +95,13 @@ struct OutputCase {
     void (*inJob)() = nullptr;  // the disk's or the user's limits, set in the job's process
 };
 
-// The disk fails the second image where the writer asks whether it took all
-// its bytes, as sshfs does at close.
-int closes = 0, flushErrno = 0;
-void FailSecondClose(int err) {
-    flushErrno = err;
-    image_detail::writerHooks.flushError = [] { return ++closes == 2 ? flushErrno : 0; };
+// The disk fails where the writer asks whether it took all its bytes, as
+// sshfs does at close: the second time, or (and again) the third, as the
+// second image's old bytes are put back.
+int closes = 0, flushErrno = 0, lastFailed = 2;
+void FailSecondClose(int err, int last = 2) {
+    flushErrno = err, lastFailed = last;
+    image_detail::writerHooks.flushError = [] { return ++closes >= 2 && closes <= lastFailed ? flushErrno : 0; };
 }
 
 // The job writes o001.bmp to o003.bmp into out. Whatever was there stays
@@ -152,6 +153,9 @@ const OutputCase kCases[] = {
      [](auto& t, auto& out) { t.Old(out / "o002.bmp"), fs::create_hard_link(out / "o002.bmp", out / "kept.bmp"); },
      "The disk is full: the 1 image(s) written before are whole; the rest were not written.\n", "wo-",
      [] { FailSecondClose(ENOSPC); }},
+    {"a linked image the disk fails under and as it is put back", false,
+     [](auto& t, auto& out) { t.Old(out / "o002.bmp"), fs::create_hard_link(out / "o002.bmp", out / "kept.bmp"); },
+     "Error saving output frame. {out}/o002.bmp may be cut short.\n", "w?-", [] { FailSecondClose(EIO, 3); }},
 };
 
 TEST_F(SequenceOutput, WhatTheFolderHoldsIsWrittenInPlaceRefusedOrPassedBy) {
@@ -174,7 +178,9 @@ TEST_F(SequenceOutput, WhatTheFolderHoldsIsWrittenInPlaceRefusedOrPassedBy) {
         for (const auto& e : fs::directory_iterator(out))
             ::lstat(e.path().c_str(), &before[e.path().filename().string()]);
         ChooseOutput(out / "o001.bmp", 3);
-        EXPECT_TRUE(RunAsUser(c.boxes, c.inJob));
+        std::string boxes = c.boxes;
+        if (const size_t at = boxes.find("{out}"); at != std::string::npos) boxes.replace(at, 5, out.string());
+        EXPECT_TRUE(RunAsUser(boxes, c.inJob));
         fs::permissions(out, fs::perms(0755));
         std::set<std::string> wanted, left;
         for (const auto& [name, was] : before) {
