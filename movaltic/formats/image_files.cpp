@@ -266,12 +266,19 @@ constexpr uint64_t kExchangeToEnd = 1;
 // before the image was touched; cut when the image was left neither.
 bool TakeBlocks(int fd, const struct stat& st, int temp, size_t size, bool& cut) {
     cut = false;
-    if (st.st_dev != noExchange) {
+    // The exchange wants both files open for reading and writing; fd may be
+    // write-only, as the user may not read the image.
+    const int both = st.st_dev == noExchange
+                         ? -1
+                         : ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDWR | O_CLOEXEC);
+    if (both >= 0) {
         ExchangeRange exchange {temp, 0, 0, 0, 0, kExchangeToEnd};
-        if (::ioctl(fd, kExchangeRange, &exchange) == 0) return true;
-        // EBADF: the image is open for writing only.
-        if (errno != ENOTTY && errno != EOPNOTSUPP && errno != EINVAL && errno != EBADF) return false;
-        if (errno != EBADF) noExchange = st.st_dev;
+        const int rc = ::ioctl(both, kExchangeRange, &exchange), err = errno;
+        ::close(both);
+        errno = err;
+        if (rc == 0) return true;
+        if (err != ENOTTY && err != EOPNOTSUPP && err != EINVAL) return false;
+        noExchange = st.st_dev;
     }
     // A clone takes whole blocks and cuts nothing: over a longer image the
     // new picture's last block is taken whole, and the image cut after.
