@@ -369,41 +369,30 @@ TEST_F(SequenceOutput, AJobKilledAnywhereLeavesWholeImagesAndNothingForGood) {
 // a file's own blocks in place, still takes same-size images with no room
 // for a second copy.
 TEST_F(SequenceOutput, ANearlyFullDiskTakesImagesWrittenInPlace) {
-    const std::string full = "The disk is full: the ", rest = " image(s) written before are whole; the rest were not written.\n";
-    const std::string names[] = {"o001.bmp", "o002.bmp", "o003.bmp"};
-    // side: the earlier images' side (the new ones are 256); copies: a
-    // reflinked copy of each beside it; freeKB: the room left (0: as much as
-    // there is); kill: the job is killed at each of its writer's stops;
-    // images as in the table above, on copy-on-write disks and on XFS.
+    // side: the earlier images' (the new ones are 256); copies: a reflinked
+    // copy of each beside it; written: the disk message's count on btrfs and
+    // on XFS (-1: no box), and images as in the table above.
     struct Case {
         const char* what;
         int side;
         bool copies;
-        int freeKB;
-        bool kill;
-        int cowWritten, xfsWritten;  // images written before the disk message; -1: none shown
+        int freeKB;  // 0: as much as there is, and the job is killed at each stop
+        int cowWritten, xfsWritten;
         const char *cowImages, *xfsImages;
     };
     const Case cases[] = {
-        {"same size, 100 KB free", 256, false, 100, false, 0, -1, "ooo", "www"},
-        {"growing past the room under the job", 64, false, 300, false, 1, 1, "woo", "woo"},
-        {"a reflinked copy beside each", 256, true, 100, false, 0, 0, "ooo", "ooo"},
-        {"killed anywhere", 128, true, 0, true, -1, -1, "", ""},
+        {"same size, 100 KB free", 256, false, 100, 0, -1, "ooo", "www"},
+        {"growing past the room under the job", 64, false, 300, 1, 1, "woo", "woo"},
+        {"a reflinked copy beside each", 256, true, 100, 0, 0, "ooo", "ooo"},
+        {"killed anywhere", 128, true, 0, -1, -1, "www", "www"},
     };
-    std::map<int, std::vector<std::vector<uint8_t>>> earlier;
-    for (const int side : {64, 128, 256}) {
-        const fs::path in = dir / std::to_string(side) / "in001.bmp";
+    std::map<int, std::vector<std::vector<uint8_t>>> images;  // by side; 0: the new ones
+    for (const int side : {64, 128, 256, 0}) {
+        const fs::path in = dir / std::to_string(side) / "o001.bmp";
         fs::create_directories(in.parent_path());
-        jobs::WriteSequence(in, 3, side, side, 3);
-        for (const char* n : {"in001.bmp", "in002.bmp", "in003.bmp"}) earlier[side].push_back(Bytes(in.parent_path() / n));
-    }
-    AddStep(kOpNegative);
-    ChooseInput(dir / "256" / "in001.bmp");
-    std::vector<std::vector<uint8_t>> fresh;
-    {
-        ChooseOutput(dir / "256" / "n001.bmp", 3);
-        RunProcessing();
-        for (const char* n : {"n001.bmp", "n002.bmp", "n003.bmp"}) fresh.push_back(Bytes(dir / "256" / n));
+        if (side) jobs::WriteSequence(in, 3, side, side, 3);
+        if (!side) ChooseInput(dir / "256" / "o001.bmp"), AddStep(kOpNegative), ChooseOutput(in, 3), RunProcessing();
+        for (const char* n : {"o001.bmp", "o002.bmp", "o003.bmp"}) images[side].push_back(Bytes(in.parent_path() / n));
     }
     for (const std::string disk : {"btrfs", "zbtrfs", "xfs"}) {
         const bool cow = disk != "xfs";
@@ -411,62 +400,53 @@ TEST_F(SequenceOutput, ANearlyFullDiskTakesImagesWrittenInPlace) {
         fs::create_directories(out);
         if (!jobs::RunProgram({"truncate", "-s", "320M", image.string()}) ||
             !jobs::RunProgram({cow ? "mkfs.btrfs" : "mkfs.xfs", "-q", "-f", image.string()}) ||
-            !jobs::RunProgram({"mount", "-o", disk == "zbtrfs" ? "loop,compress=zstd:1" : "loop", image.string(),
-                               out.string()})) {
+            !jobs::RunProgram({"mount", "-o", cow && disk[0] == 'z' ? "loop,compress=zstd:1" : "loop",
+                               image.string(), out.string()})) {
             std::printf("[  SKIPPED ] %s: cannot mount here\n", disk.c_str());
             continue;
         }
         for (const Case& c : cases) {
-            SCOPED_TRACE(disk + ": " + c.what);
             for (int stop = 1;; ++stop) {
+                SCOPED_TRACE(disk + ": " + c.what + ", stop " + std::to_string(stop));
                 for (const fs::path& p : std::vector<fs::path>(fs::directory_iterator(out), {})) fs::remove_all(p);
-                fs::create_directories(out / "links");
                 for (size_t i = 0; i < 3; ++i) {
-                    WriteWholeFile(out / names[i], earlier[c.side][i]);
-                    fs::create_hard_link(out / names[i], out / "links" / names[i]);
-                    if (c.copies) jobs::RunProgram({"cp", "--reflink=always", (out / names[i]).string(),
-                                                    (out / ("copy-" + names[i])).string()});
+                    const fs::path name = out / ("o00" + std::to_string(i + 1) + ".bmp");
+                    WriteWholeFile(name, images[c.side][i]);
+                    fs::create_hard_link(name, name.string() + ".link");
+                    if (c.copies) jobs::RunProgram({"cp", "--reflink=always", name, name.string() + ".copy"});
                 }
-                ::setxattr((out / names[1]).c_str(), "user.x", "1", 1, 0);
+                ::setxattr((out / "o002.bmp").c_str(), "user.x", "1", 1, 0);
                 ::sync();
                 struct statvfs vfs {};
                 const int filler = ::open((out / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
                 if (c.freeKB && ::fstatvfs(filler, &vfs) == 0)
                     ::posix_fallocate(filler, 0, off_t(vfs.f_bavail * vfs.f_bsize - c.freeKB * 1024));
                 ::close(filler);
-                ChooseOutput(out / names[0], 3);
-                host.boxes.clear(), host.written.clear();
-                const pid_t child = c.kill ? fork() : 0;
-                if (child == 0 && c.kill) {
-                    image_detail::writerHooks = {false, KillAtStop, KillAtStop, KillAtStop};
-                    stopsLeft = stop;
-                    ::alarm(20);
-                }
-                if (child == 0) RunProcessing();
-                if (child == 0 && c.kill) _exit(0);
+                ChooseOutput(out / "o001.bmp", 3);
+                host.boxes.clear();
+                const pid_t child = c.freeKB ? 0 : fork();
+                if (child == 0 && !c.freeKB) image_detail::writerHooks = {false, KillAtStop, KillAtStop, KillAtStop};
+                if (child == 0) stopsLeft = stop, RunProcessing();
+                if (child == 0 && !c.freeKB) _exit(0);
                 int status = 0;
-                if (c.kill) {
-                    ASSERT_EQ(::waitpid(child, &status, 0), child);
-                }
-                std::string images;
+                if (child && ::waitpid(child, &status, 0) != child) ADD_FAILURE() << "no job";
+                std::string now;
                 for (size_t i = 0; i < 3; ++i) {
-                    const auto now = Bytes(out / names[i]);
-                    images += now == fresh[i] ? 'w' : now == earlier[c.side][i] ? 'o' : '?';
-                    EXPECT_EQ(Bytes(out / "links" / names[i]), now) << i;
-                    if (c.copies) {
-                        EXPECT_EQ(Bytes(out / ("copy-" + names[i])), earlier[c.side][i]) << i;
-                    }
+                    const std::string name = (out / ("o00" + std::to_string(i + 1) + ".bmp")).string();
+                    const auto bytes = Bytes(name);
+                    now += bytes == images[0][i] ? 'w' : bytes == images[c.side][i] ? 'o' : '?';
+                    EXPECT_EQ(Bytes(name + ".link"), bytes) << i;
+                    EXPECT_TRUE(!c.copies || Bytes(name + ".copy") == images[c.side][i]) << i;
                 }
-                EXPECT_EQ(::getxattr((out / names[1]).c_str(), "user.x", nullptr, 0), 1);
-                if (c.kill) {
-                    EXPECT_EQ(images.find('?'), std::string::npos) << images << " at stop " << stop;
-                    if (WIFSIGNALED(status)) continue;
-                    EXPECT_EQ(images, "www");
-                    break;
+                EXPECT_EQ(::getxattr((out / "o002.bmp").c_str(), "user.x", nullptr, 0), 1);
+                if (WIFSIGNALED(status)) {
+                    EXPECT_EQ(now.find('?'), std::string::npos) << now;
+                    continue;
                 }
                 const int written = cow ? c.cowWritten : c.xfsWritten;
-                EXPECT_EQ(host.BoxTexts(), written < 0 ? "" : full + std::to_string(written) + rest);
-                EXPECT_EQ(images, cow ? c.cowImages : c.xfsImages);
+                EXPECT_EQ(host.BoxTexts(), written < 0 ? "" : "The disk is full: the " + std::to_string(written) +
+                                           " image(s) written before are whole; the rest were not written.\n");
+                EXPECT_EQ(now, cow ? c.cowImages : c.xfsImages);
                 break;
             }
         }
