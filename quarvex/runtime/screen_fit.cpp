@@ -492,8 +492,11 @@ void SetAvailableAreaForTests(const QRect& area) {
 void SetFrameMarginsForTests(std::optional<QMargins> margins) { testMargins() = margins; }
 
 bool SettlingForTests(const QWidget& window) {
-    const auto* settle = window.findChild<QTimer*>(QLatin1String(kSettleTimer), Qt::FindDirectChildrenOnly);
-    return settle && settle->isActive();
+    for (const char* name : {kSettleTimer, kUnmaximisedTimer})
+        if (const auto* timer = window.findChild<QTimer*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+            timer && timer->isActive())
+            return true;
+    return false;
 }
 
 }  // namespace qvrt
