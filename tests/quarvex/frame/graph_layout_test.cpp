@@ -352,9 +352,10 @@ TEST_F(GraphLayout, ALateFramedWindowIsFittedOnceItsPlaceSettles) {
         frame->showNormal();
         ASSERT_TRUE(Settled(*frame));
         EXPECT_EQ(frame->geometry().marginsAdded(extent), remaining);
-        // Shown or maximised when its monitor goes, it is fitted inside that one too, un-maximised there too;
-        // a monitor added moves nothing.
+        // Shown or maximised when its monitor goes or shrinks, it is fitted inside what is left, un-maximised
+        // there too; a monitor that grows moves nothing.
         for (const auto& [monitor, state] : {std::pair{remaining, Qt::WindowNoState}, {remaining, Qt::WindowMaximized},
+                                              {area.adjusted(0, 0, -100, -50), Qt::WindowNoState},
                                               {area.adjusted(0, 0, 200, 0), Qt::WindowNoState}}) {
             qvrt::SetAvailableAreaForTests(area);
             frame->setGeometry(moved);
@@ -363,7 +364,7 @@ TEST_F(GraphLayout, ALateFramedWindowIsFittedOnceItsPlaceSettles) {
             frame->setWindowState(Qt::WindowNoState);
             ASSERT_TRUE(Settled(*frame));
             // The offscreen platform puts a window it moves up to its 2-pixel frame off.
-            const QPoint want = monitor == remaining ? remaining.topLeft() : moved.marginsAdded(extent).topLeft();
+            const QPoint want = monitor.contains(area) ? moved.marginsAdded(extent).topLeft() : monitor.topLeft();
             EXPECT_LE((frame->geometry().marginsAdded(extent).topLeft() - want).manhattanLength(), 2) << state;
         }
         qvrt::SetAvailableAreaForTests(area);
