@@ -6,15 +6,19 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace movaltic {
 
@@ -29,8 +33,10 @@ constexpr const char* kSettledProperty = "movalticSettled";    // seen settled w
 // size and state are the user's from then on, whatever frame comes.
 constexpr const char* kUsersProperty = "movalticUsers";
 constexpr const char* kSettleTimer = "movalticSettle";
-// The monitor the window stood on when it went to its icon.
-constexpr const char* kIconMonitorProperty = "movalticIconMonitor";
+// The part of the monitors (in device pixels) gone while the window was an
+// icon or maximised: its own place is looked at once it is back.
+constexpr const char* kGoneProperty = "movalticGone";
+constexpr const char* kUnmaximisedTimer = "movalticUnmaximised";
 // How long a window's place must stay put before it is looked at.
 constexpr int kSettleMs = 100;
 
@@ -119,14 +125,6 @@ QRect AvailableArea(const QScreen* screen) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// The rectangle of the monitor holding the largest part of a window's outer
-// rectangle (the tests' area stands in for it).
-QRect MonitorOf(const QRect& outer) {
-    if (!testArea().isEmpty()) return testArea();
-    const QScreen* screen = ScreenHolding(outer);
-    return screen ? screen->geometry() : QRect();
-}
-
 // The monitor a window opens on: the main window's first opening is on the
 // primary monitor; a window that belongs to a shown one opens on that one's
 // monitor, and before the main window is shown (the About box at start) on
@@ -143,6 +141,21 @@ QScreen* HomeScreen(const QWidget& w, const QRect& frame) {
     return ScreenHolding(belongsTo->frameGeometry());
 }
 
+// A window larger than the room is made no larger; a dialog whose controls
+// then no longer fit scrolls.
+void ShrinkTo(QWidget& w, const QSize& room) {
+    const QSize inner = w.size();
+    if (inner.width() <= room.width() && inner.height() <= room.height()) return;
+    const QSize fitted = inner.boundedTo(room);
+    if (auto* dialog = qobject_cast<QDialog*>(&w);
+        dialog && (dialog->minimumSizeHint().width() > fitted.width() ||
+                   dialog->minimumSizeHint().height() > fitted.height() || dialog->minimumWidth() > fitted.width() ||
+                   dialog->minimumHeight() > fitted.height()))
+        MakeScrollable(*dialog);
+    w.setMinimumSize(w.minimumSize().boundedTo(fitted));
+    w.resize(fitted);
+}
+
 // Fits the window to an available area. At its opening, that of its home
 // monitor, where it is centred unless it lies inside already; later, when
 // only its frame has changed, that of the monitor it is on. `framedAt` is
@@ -156,18 +169,7 @@ void Fit(QWidget& w, bool opening, std::optional<QPoint> framedAt = std::nullopt
     const QRect area = AvailableArea(opening ? HomeScreen(w, outer) : ScreenHolding(outer));
     if (area.isEmpty()) return;
     if (opening) w.setProperty(kPlacedProperty, true);
-    const QSize room = area.size().shrunkBy(frame);
-    const QSize inner = w.size();
-    if (inner.width() > room.width() || inner.height() > room.height()) {
-        const QSize fitted = inner.boundedTo(room);
-        if (auto* dialog = qobject_cast<QDialog*>(&w);
-            dialog && (dialog->minimumSizeHint().width() > fitted.width() ||
-                       dialog->minimumSizeHint().height() > fitted.height() ||
-                       dialog->minimumWidth() > fitted.width() || dialog->minimumHeight() > fitted.height()))
-            MakeScrollable(*dialog);
-        w.setMinimumSize(w.minimumSize().boundedTo(fitted));
-        w.resize(fitted);
-    }
+    ShrinkTo(w, area.size().shrunkBy(frame));
     QRect wanted(outer.topLeft(), w.size().grownBy(frame));
     if (opening && !area.contains(wanted)) wanted.moveCenter(area.center());
     // Inside a frame larger than the area, the title bar stays on screen:
@@ -201,9 +203,123 @@ bool PlacedByManager(const QWidget& w) {
     return w.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
 }
 
+// A monitor as Qt has it. Qt counts each monitor's logical pixels from the
+// monitor's top-left corner in device pixels, so at 150 or 200 % the
+// monitors' logical rectangles have gaps between them, and a window's
+// logical place depends on the monitor it was counted with: its screen,
+// which Qt changes when the window's monitor goes, but counts the place
+// with again only once the window moves.
+struct Monitor {
+    const QScreen* screen;
+    QRect rect;  // logical pixels
+    qreal ratio;
+    QRect Device(const QRect& r) const { return {rect.topLeft() + (r.topLeft() - rect.topLeft()) * ratio, r.size() * ratio}; }
+    QRect Logical(const QRect& d) const { return {rect.topLeft() + (d.topLeft() - rect.topLeft()) / ratio, d.size() / ratio}; }
+};
+using Layout = std::vector<Monitor>;
+
+// The monitors now (the tests' area stands in for them).
+Layout Monitors() {
+    if (!testArea().isEmpty()) return {{nullptr, testArea(), 1.0}};
+    Layout all;
+    for (const QScreen* screen : QGuiApplication::screens())
+        all.push_back({screen, screen->geometry(), screen->devicePixelRatio()});
+    return all;
+}
+
+// The monitors as last seen.
+Layout& seen() {
+    static Layout layout;
+    return layout;
+}
+
+QRegion DeviceArea(const Layout& layout) {
+    QRegion all;
+    for (const Monitor& m : layout) all += m.Device(m.rect);
+    return all;
+}
+
+// The window's outer rectangle in device pixels, counted with its monitor in `layout`.
+QRect DeviceRect(const QWidget& w, const Layout& layout) {
+    const QRect outer = w.geometry().marginsAdded(FrameOf(w));
+    const QScreen* screen = testArea().isEmpty() && w.windowHandle() ? w.windowHandle()->screen() : nullptr;
+    for (const Monitor& m : layout)
+        if (m.screen == screen) return m.Device(outer);
+    return outer;
+}
+
+// Fits a window whose monitor went inside the nearest one left: the one
+// showing most of it, else the closest. `device`: where it stood.
+void FitToNearest(QWidget& w, const QRect& device) {
+    const Layout now = Monitors();
+    const Monitor* to = nullptr;
+    std::pair<qint64, int> best;  // the part shown, less the distance
+    for (const Monitor& m : now) {
+        const QRect d = m.Device(m.rect), common = d.intersected(device);
+        const QPoint c = device.center();
+        const QPoint nearest(std::clamp(c.x(), d.left(), d.right()), std::clamp(c.y(), d.top(), d.bottom()));
+        const std::pair<qint64, int> score{qint64(common.width()) * common.height(), -(c - nearest).manhattanLength()};
+        if (!to || score > best) {
+            to = &m;
+            best = score;
+        }
+    }
+    if (!to) return;
+    const QMargins frame = FrameOf(w);
+    const QRect area = AvailableArea(to->screen);
+    ShrinkTo(w, area.size().shrunkBy(frame));
+    // At a fractional scale the frame's sides, rounded to logical pixels, may
+    // be up to half a pixel short: one more keeps it inside.
+    const int slack = to->ratio == std::floor(to->ratio) ? 0 : 1;
+    const QRect placed = FitInside(QRect(to->Logical(device).topLeft(), w.size().grownBy(frame) + QSize(slack, slack)), area);
+    w.setProperty(kPlacedAtProperty, placed.topLeft());
+    // Moved by the widget: Qt counts its logical place with the monitor there.
+    w.move(WindowSystemFramePosition(w, placed.topLeft(), frame));
+}
+
+// When monitors go (or shrink), a shown window that stood on what went, in
+// whole or in part, is fitted inside the nearest one left; one that is an
+// icon or maximised keeps what went, for when it is back.
+void LayoutChanged(const Layout before) {
+    seen() = Monitors();
+    const QRegion lost = DeviceArea(before) - DeviceArea(seen());
+    if (lost.isEmpty()) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!Fittable(*w) || !w->property(kPlacedProperty).toBool() || !(w->isVisible() || w->isMinimized())) continue;
+        if (!w->isVisible() || PlacedByManager(*w))
+            w->setProperty(kGoneProperty, w->property(kGoneProperty).value<QRegion>() + lost);
+        else if (const QRect device = DeviceRect(*w, before); lost.intersects(device))
+            FitToNearest(*w, device);
+    }
+}
+
+// Whether the window, back from its icon or un-maximised, stands on a
+// monitor gone meanwhile (and not back).
+bool OnGoneMonitor(QWidget& w) {
+    const Layout now = Monitors();
+    const QRegion gone = w.property(kGoneProperty).value<QRegion>() - DeviceArea(now);
+    w.setProperty(kGoneProperty, QVariant());
+    return gone.intersects(DeviceRect(w, now));
+}
+
+// Un-maximised, once its place has settled: fitted if it stands on a gone monitor.
+void FollowUnmaximised(QWidget& w, bool start) {
+    auto* check = w.findChild<QTimer*>(QLatin1String(kUnmaximisedTimer), Qt::FindDirectChildrenOnly);
+    if (!check && start) {
+        check = new QTimer(&w);
+        check->setObjectName(QLatin1String(kUnmaximisedTimer));
+        check->setSingleShot(true);
+        check->setInterval(kSettleMs);
+        QObject::connect(check, &QTimer::timeout, &w, [&w] {
+            if (w.isVisible() && !PlacedByManager(w) && OnGoneMonitor(w)) FitToNearest(w, DeviceRect(w, Monitors()));
+        });
+    }
+    if (check && (start || check->isActive())) check->start();
+}
+
 // Fitted as it opens, then followed until it settles.
 void Open(QWidget& w) {
-    w.setProperty(kIconMonitorProperty, QVariant());
+    w.setProperty(kGoneProperty, QVariant());
     w.setProperty(kSettledProperty, false);
     w.setProperty(kUsersProperty, false);
     w.setProperty(kRetriesProperty, 0);
@@ -215,10 +331,8 @@ void Open(QWidget& w) {
 // of it another one shows, or no monitor shows any of it any more.
 bool Restored(QWidget& w, const QEvent& show) {
     if (!show.spontaneous() || !w.property(kPlacedProperty).toBool()) return false;
+    if (!PlacedByManager(w) && OnGoneMonitor(w)) return false;
     const QRect outer = w.geometry().marginsAdded(FrameOf(w));
-    const QVariant was = w.property(kIconMonitorProperty);
-    w.setProperty(kIconMonitorProperty, QVariant());
-    if (was.isValid() && was.toRect() != MonitorOf(outer) && !PlacedByManager(w)) return false;
     return AvailableArea(ScreenHolding(outer)).intersects(outer);
 }
 
@@ -334,9 +448,12 @@ public:
         case QEvent::Show:
             if (auto* w = TopLevel(object); w && Fittable(*w) && !Restored(*w, *event)) Open(*w);
             break;
-        case QEvent::Hide:
-            if (auto* w = TopLevel(object); w && event->spontaneous())  // gone to its icon
-                w->setProperty(kIconMonitorProperty, MonitorOf(w->geometry().marginsAdded(FrameOf(*w))));
+        case QEvent::WindowStateChange:
+            if (QWidget* w = TopLevel(object); w && w->isVisible() && !PlacedByManager(*w) &&
+                                               w->property(kGoneProperty).isValid() &&
+                                               static_cast<QWindowStateChangeEvent*>(event)->oldState() &
+                                                   (Qt::WindowMaximized | Qt::WindowFullScreen))
+                FollowUnmaximised(*w, true);
             break;
         case QEvent::Move:
             // Moved by the program (a dialog centring itself over its parent)
@@ -346,7 +463,10 @@ public:
                 w->setProperty(kPlacedAtProperty, w->geometry().topLeft());
             [[fallthrough]];
         case QEvent::Resize:
-            if (QWidget* w = TopLevel(object)) RefitIfFramed(*w, true);
+            if (QWidget* w = TopLevel(object)) {
+                RefitIfFramed(*w, true);
+                FollowUnmaximised(*w, false);
+            }
             break;
         case QEvent::WindowActivate:
             if (QWidget* w = TopLevel(object)) RefitIfFramed(*w);
@@ -382,15 +502,35 @@ void InstallScreenFitting() {
     qApp->installEventFilter(fitter);
     static FrameWatcher watcher;
     qApp->installNativeEventFilter(&watcher);
+    seen() = Monitors();
+    auto watch = [](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, fitter, [] { LayoutChanged(seen()); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, fitter, [watch](QScreen* screen) {
+        watch(screen);
+        LayoutChanged(seen());
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, fitter, [] { LayoutChanged(seen()); });
 }
 
-void SetAvailableAreaForTests(const QRect& area) { testArea() = area; }
+// A new area in place of another stands for the monitors' layout changing.
+void SetAvailableAreaForTests(const QRect& area) {
+    const bool changed = !testArea().isEmpty() && !area.isEmpty();
+    const Layout before = Monitors();
+    testArea() = area;
+    if (changed) LayoutChanged(before);
+    else seen() = Monitors();
+}
 
 void SetFrameMarginsForTests(std::optional<QMargins> margins) { testMargins() = margins; }
 
 bool SettlingForTests(const QWidget& window) {
-    const auto* settle = window.findChild<QTimer*>(QLatin1String(kSettleTimer), Qt::FindDirectChildrenOnly);
-    return settle && settle->isActive();
+    for (const char* name : {kSettleTimer, kUnmaximisedTimer})
+        if (const auto* timer = window.findChild<QTimer*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+            timer && timer->isActive())
+            return true;
+    return false;
 }
 
 }  // namespace movaltic

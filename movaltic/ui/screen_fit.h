@@ -31,10 +31,14 @@ void SetOwnerWindow(QWidget* owner);
 // until the window has settled inside in its frame. From then on where the
 // user or the window manager puts it stays, maximised or not, and a window
 // restored from its icon comes back where it was, unless its monitor is gone.
+// A window shown on a monitor that goes (unplugged, or made smaller), in
+// whole or in part, is fitted inside the nearest one left; a maximised one
+// is once it is un-maximised. Nothing moves when a monitor is added.
 void InstallScreenFitting();
 
 // For tests: the area to fit into instead of the monitor's (an empty
-// rectangle gives the monitor's back).
+// rectangle gives the monitor's back); one area in place of another stands
+// for the monitors changing.
 void SetAvailableAreaForTests(const QRect& area);
 // For tests: the window manager's frame around every window, as if it had
 // reported it (nullopt gives the real one back).

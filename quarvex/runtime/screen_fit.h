@@ -39,10 +39,14 @@ int WidthForCaption(const QWidget& window);
 // Once it has settled inside, frame and all, where the user or the window
 // manager moves, sizes or maximises it, and brings it back from an icon,
 // stays theirs: only a new frame, or its monitor gone, has it fitted again.
+// A window shown on a monitor that goes (unplugged, or made smaller), in
+// whole or in part, is fitted inside the nearest one left; a maximised one
+// is once it is un-maximised. Nothing moves when a monitor is added.
 void InstallScreenFitting();
 
 // For tests: the area to fit into instead of the screen's (an empty
-// rectangle gives the screen's back).
+// rectangle gives the screen's back); one area in place of another stands
+// for the monitors changing.
 void SetAvailableAreaForTests(const QRect& area);
 
 // For tests: the window manager's frame around every window instead of the

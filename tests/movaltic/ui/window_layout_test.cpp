@@ -164,6 +164,22 @@ TEST(WindowLayout, ALateFramedWindowIsFittedOnceItsPlaceSettles) {
         window.showNormal();
         ASSERT_TRUE(settled(window));
         EXPECT_LE((window.geometry().marginsAdded(frame).topLeft() - remaining.topLeft()).manhattanLength(), 2);
+        // Shown or maximised when its monitor goes or shrinks, it is fitted inside what is left, un-maximised
+        // there too; a monitor that grows moves nothing.
+        for (const auto& [monitor, state] : {std::pair{remaining, Qt::WindowNoState}, {remaining, Qt::WindowMaximized},
+                                              {area.adjusted(0, 0, -100, -50), Qt::WindowNoState},
+                                              {area.adjusted(0, 0, 200, 0), Qt::WindowNoState}}) {
+            SetAvailableAreaForTests(area);
+            window.setGeometry(moved);
+            window.setWindowState(state);
+            SetAvailableAreaForTests(monitor);
+            window.setWindowState(Qt::WindowNoState);
+            ASSERT_TRUE(settled(window));
+            // The offscreen platform puts a window it moves up to its 2-pixel frame off.
+            EXPECT_TRUE(monitor.contains(area) ? window.geometry() == moved
+                                               : monitor.adjusted(-2, 0, 2, 0).contains(window.geometry().marginsAdded(frame)))
+                << state;
+        }
         SetAvailableAreaForTests(area);
     }
     SetFrameMarginsForTests(std::nullopt);

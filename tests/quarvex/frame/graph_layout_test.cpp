@@ -346,11 +346,27 @@ TEST_F(GraphLayout, ALateFramedWindowIsFittedOnceItsPlaceSettles) {
         ASSERT_TRUE(Settled(*frame));
         EXPECT_EQ(frame->geometry(), moved);
         // With its monitor gone meanwhile, it comes back inside the one left of it, which showed 34 pixels of it.
+        const QRect remaining = area.translated(-area.width(), 0);
         frame->showMinimized();
-        qvrt::SetAvailableAreaForTests(area.translated(-area.width(), 0));
+        qvrt::SetAvailableAreaForTests(remaining);
         frame->showNormal();
         ASSERT_TRUE(Settled(*frame));
-        EXPECT_EQ(frame->geometry().marginsAdded(extent), area.translated(-area.width(), 0));
+        EXPECT_EQ(frame->geometry().marginsAdded(extent), remaining);
+        // Shown or maximised when its monitor goes or shrinks, it is fitted inside what is left, un-maximised
+        // there too; a monitor that grows moves nothing.
+        for (const auto& [monitor, state] : {std::pair{remaining, Qt::WindowNoState}, {remaining, Qt::WindowMaximized},
+                                              {area.adjusted(0, 0, -100, -50), Qt::WindowNoState},
+                                              {area.adjusted(0, 0, 200, 0), Qt::WindowNoState}}) {
+            qvrt::SetAvailableAreaForTests(area);
+            frame->setGeometry(moved);
+            frame->setWindowState(state);
+            qvrt::SetAvailableAreaForTests(monitor);
+            frame->setWindowState(Qt::WindowNoState);
+            ASSERT_TRUE(Settled(*frame));
+            // The offscreen platform puts a window it moves up to its 2-pixel frame off.
+            const QPoint want = monitor.contains(area) ? moved.marginsAdded(extent).topLeft() : monitor.topLeft();
+            EXPECT_LE((frame->geometry().marginsAdded(extent).topLeft() - want).manhattanLength(), 2) << state;
+        }
         qvrt::SetAvailableAreaForTests(area);
     }
     qvrt::SetFrameMarginsForTests(std::nullopt);
