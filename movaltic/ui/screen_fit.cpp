@@ -1,16 +1,14 @@
 #include "movaltic/ui/screen_fit.h"
 
+#include "desktop/monitor_follow.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QLayout>
 #include <QPointer>
-#include <QRegion>
 #include <QScreen>
-#include <QScrollArea>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -18,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace movaltic {
 
@@ -33,10 +30,6 @@ constexpr const char* kSettledProperty = "movalticSettled";    // seen settled w
 // size and state are the user's from then on, whatever frame comes.
 constexpr const char* kUsersProperty = "movalticUsers";
 constexpr const char* kSettleTimer = "movalticSettle";
-// The part of the monitors (in device pixels) gone while the window was an
-// icon or maximised: its own place is looked at once it is back.
-constexpr const char* kGoneProperty = "movalticGone";
-constexpr const char* kUnmaximisedTimer = "movalticUnmaximised";
 // How long a window's place must stay put before it is looked at.
 constexpr int kSettleMs = 100;
 
@@ -53,25 +46,6 @@ std::optional<QMargins>& testMargins() {
 QPointer<QWidget>& owner() {
     static QPointer<QWidget> window;
     return window;
-}
-
-// The dialog's laid-out controls move into a scroll area that takes the
-// dialog's place; once only.
-void MakeScrollable(QDialog& dialog) {
-    QLayout* controls = dialog.layout();
-    if (!controls || dialog.property("movalticScrolls").toBool()) return;
-    dialog.setProperty("movalticScrolls", true);
-    auto* inner = new QWidget;
-    inner->setLayout(controls);  // takes the layout and its widgets off the dialog
-    auto* area = new QScrollArea(&dialog);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setWidget(inner);
-    auto* outer = new QVBoxLayout(&dialog);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(area);
-    dialog.setMinimumSize(0, 0);
-    dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 // The title bar and borders the window manager has put around the window,
@@ -141,21 +115,6 @@ QScreen* HomeScreen(const QWidget& w, const QRect& frame) {
     return ScreenHolding(belongsTo->frameGeometry());
 }
 
-// A window larger than the room is made no larger; a dialog whose controls
-// then no longer fit scrolls.
-void ShrinkTo(QWidget& w, const QSize& room) {
-    const QSize inner = w.size();
-    if (inner.width() <= room.width() && inner.height() <= room.height()) return;
-    const QSize fitted = inner.boundedTo(room);
-    if (auto* dialog = qobject_cast<QDialog*>(&w);
-        dialog && (dialog->minimumSizeHint().width() > fitted.width() ||
-                   dialog->minimumSizeHint().height() > fitted.height() || dialog->minimumWidth() > fitted.width() ||
-                   dialog->minimumHeight() > fitted.height()))
-        MakeScrollable(*dialog);
-    w.setMinimumSize(w.minimumSize().boundedTo(fitted));
-    w.resize(fitted);
-}
-
 // Fits the window to an available area. At its opening, that of its home
 // monitor, where it is centred unless it lies inside already; later, when
 // only its frame has changed, that of the monitor it is on. `framedAt` is
@@ -169,7 +128,7 @@ void Fit(QWidget& w, bool opening, std::optional<QPoint> framedAt = std::nullopt
     const QRect area = AvailableArea(opening ? HomeScreen(w, outer) : ScreenHolding(outer));
     if (area.isEmpty()) return;
     if (opening) w.setProperty(kPlacedProperty, true);
-    ShrinkTo(w, area.size().shrunkBy(frame));
+    desktop::ShrinkTo(w, area.size().shrunkBy(frame));
     QRect wanted(outer.topLeft(), w.size().grownBy(frame));
     if (opening && !area.contains(wanted)) wanted.moveCenter(area.center());
     // Inside a frame larger than the area, the title bar stays on screen:
@@ -203,123 +162,30 @@ bool PlacedByManager(const QWidget& w) {
     return w.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
 }
 
-// A monitor as Qt has it. Qt counts each monitor's logical pixels from the
-// monitor's top-left corner in device pixels, so at 150 or 200 % the
-// monitors' logical rectangles have gaps between them, and a window's
-// logical place depends on the monitor it was counted with: its screen,
-// which Qt changes when the window's monitor goes, but counts the place
-// with again only once the window moves.
-struct Monitor {
-    const QScreen* screen;
-    QRect rect;  // logical pixels
-    qreal ratio;
-    QRect Device(const QRect& r) const { return {rect.topLeft() + (r.topLeft() - rect.topLeft()) * ratio, r.size() * ratio}; }
-    QRect Logical(const QRect& d) const { return {rect.topLeft() + (d.topLeft() - rect.topLeft()) / ratio, d.size() / ratio}; }
-};
-using Layout = std::vector<Monitor>;
-
-// The monitors now (the tests' area stands in for them).
-Layout Monitors() {
-    if (!testArea().isEmpty()) return {{nullptr, testArea(), 1.0}};
-    Layout all;
-    for (const QScreen* screen : QGuiApplication::screens())
-        all.push_back({screen, screen->geometry(), screen->devicePixelRatio()});
-    return all;
-}
-
-// The monitors as last seen.
-Layout& seen() {
-    static Layout layout;
-    return layout;
-}
-
-QRegion DeviceArea(const Layout& layout) {
-    QRegion all;
-    for (const Monitor& m : layout) all += m.Device(m.rect);
-    return all;
-}
-
-// The window's outer rectangle in device pixels, counted with its monitor in `layout`.
-QRect DeviceRect(const QWidget& w, const Layout& layout) {
-    const QRect outer = w.geometry().marginsAdded(FrameOf(w));
-    const QScreen* screen = testArea().isEmpty() && w.windowHandle() ? w.windowHandle()->screen() : nullptr;
-    for (const Monitor& m : layout)
-        if (m.screen == screen) return m.Device(outer);
-    return outer;
-}
-
-// Fits a window whose monitor went inside the nearest one left: the one
-// showing most of it, else the closest. `device`: where it stood.
-void FitToNearest(QWidget& w, const QRect& device) {
-    const Layout now = Monitors();
-    const Monitor* to = nullptr;
-    std::pair<qint64, int> best;  // the part shown, less the distance
-    for (const Monitor& m : now) {
-        const QRect d = m.Device(m.rect), common = d.intersected(device);
-        const QPoint c = device.center();
-        const QPoint nearest(std::clamp(c.x(), d.left(), d.right()), std::clamp(c.y(), d.top(), d.bottom()));
-        const std::pair<qint64, int> score{qint64(common.width()) * common.height(), -(c - nearest).manhattanLength()};
-        if (!to || score > best) {
-            to = &m;
-            best = score;
-        }
-    }
-    if (!to) return;
+// Places a window whose monitor went inside the available area of the one
+// that takes it, as near `wanted` as it fits.
+void PlaceOnMonitor(QWidget& w, const QRect& area, const QPoint& wanted, qreal ratio) {
     const QMargins frame = FrameOf(w);
-    const QRect area = AvailableArea(to->screen);
-    ShrinkTo(w, area.size().shrunkBy(frame));
+    desktop::ShrinkTo(w, area.size().shrunkBy(frame));
     // At a fractional scale the frame's sides, rounded to logical pixels, may
     // be up to half a pixel short: one more keeps it inside.
-    const int slack = to->ratio == std::floor(to->ratio) ? 0 : 1;
-    const QRect placed = FitInside(QRect(to->Logical(device).topLeft(), w.size().grownBy(frame) + QSize(slack, slack)), area);
+    const int slack = ratio == std::floor(ratio) ? 0 : 1;
+    const QRect placed = FitInside(QRect(wanted, w.size().grownBy(frame) + QSize(slack, slack)), area);
     w.setProperty(kPlacedAtProperty, placed.topLeft());
     // Moved by the widget: Qt counts its logical place with the monitor there.
     w.move(WindowSystemFramePosition(w, placed.topLeft(), frame));
 }
 
-// When monitors go (or shrink), a shown window that stood on what went, in
-// whole or in part, is fitted inside the nearest one left; one that is an
-// icon or maximised keeps what went, for when it is back.
-void LayoutChanged(const Layout before) {
-    seen() = Monitors();
-    const QRegion lost = DeviceArea(before) - DeviceArea(seen());
-    if (lost.isEmpty()) return;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!Fittable(*w) || !w->property(kPlacedProperty).toBool() || !(w->isVisible() || w->isMinimized())) continue;
-        if (!w->isVisible() || PlacedByManager(*w))
-            w->setProperty(kGoneProperty, w->property(kGoneProperty).value<QRegion>() + lost);
-        else if (const QRect device = DeviceRect(*w, before); lost.intersects(device))
-            FitToNearest(*w, device);
-    }
-}
-
-// Whether the window, back from its icon or un-maximised, stands on a
-// monitor gone meanwhile (and not back).
-bool OnGoneMonitor(QWidget& w) {
-    const Layout now = Monitors();
-    const QRegion gone = w.property(kGoneProperty).value<QRegion>() - DeviceArea(now);
-    w.setProperty(kGoneProperty, QVariant());
-    return gone.intersects(DeviceRect(w, now));
-}
-
-// Un-maximised, once its place has settled: fitted if it stands on a gone monitor.
-void FollowUnmaximised(QWidget& w, bool start) {
-    auto* check = w.findChild<QTimer*>(QLatin1String(kUnmaximisedTimer), Qt::FindDirectChildrenOnly);
-    if (!check && start) {
-        check = new QTimer(&w);
-        check->setObjectName(QLatin1String(kUnmaximisedTimer));
-        check->setSingleShot(true);
-        check->setInterval(kSettleMs);
-        QObject::connect(check, &QTimer::timeout, &w, [&w] {
-            if (w.isVisible() && !PlacedByManager(w) && OnGoneMonitor(w)) FitToNearest(w, DeviceRect(w, Monitors()));
-        });
-    }
-    if (check && (start || check->isActive())) check->start();
+const desktop::FollowRules& Rules() {
+    static const desktop::FollowRules rules{
+        [](const QWidget& w) { return Fittable(w) && w.property(kPlacedProperty).toBool(); }, PlacedByManager,
+        FrameOf, [] { return testArea(); }, PlaceOnMonitor};
+    return rules;
 }
 
 // Fitted as it opens, then followed until it settles.
 void Open(QWidget& w) {
-    w.setProperty(kGoneProperty, QVariant());
+    desktop::Forget(w);
     w.setProperty(kSettledProperty, false);
     w.setProperty(kUsersProperty, false);
     w.setProperty(kRetriesProperty, 0);
@@ -331,7 +197,7 @@ void Open(QWidget& w) {
 // of it another one shows, or no monitor shows any of it any more.
 bool Restored(QWidget& w, const QEvent& show) {
     if (!show.spontaneous() || !w.property(kPlacedProperty).toBool()) return false;
-    if (!PlacedByManager(w) && OnGoneMonitor(w)) return false;
+    if (!PlacedByManager(w) && desktop::OnGoneMonitor(w)) return false;
     const QRect outer = w.geometry().marginsAdded(FrameOf(w));
     return AvailableArea(ScreenHolding(outer)).intersects(outer);
 }
@@ -449,11 +315,8 @@ public:
             if (auto* w = TopLevel(object); w && Fittable(*w) && !Restored(*w, *event)) Open(*w);
             break;
         case QEvent::WindowStateChange:
-            if (QWidget* w = TopLevel(object); w && w->isVisible() && !PlacedByManager(*w) &&
-                                               w->property(kGoneProperty).isValid() &&
-                                               static_cast<QWindowStateChangeEvent*>(event)->oldState() &
-                                                   (Qt::WindowMaximized | Qt::WindowFullScreen))
-                FollowUnmaximised(*w, true);
+            if (QWidget* w = TopLevel(object))
+                desktop::StateChanged(*w, static_cast<QWindowStateChangeEvent*>(event)->oldState());
             break;
         case QEvent::Move:
             // Moved by the program (a dialog centring itself over its parent)
@@ -465,7 +328,7 @@ public:
         case QEvent::Resize:
             if (QWidget* w = TopLevel(object)) {
                 RefitIfFramed(*w, true);
-                FollowUnmaximised(*w, false);
+                desktop::Moved(*w);
             }
             break;
         case QEvent::WindowActivate:
@@ -502,35 +365,20 @@ void InstallScreenFitting() {
     qApp->installEventFilter(fitter);
     static FrameWatcher watcher;
     qApp->installNativeEventFilter(&watcher);
-    seen() = Monitors();
-    auto watch = [](QScreen* screen) {
-        QObject::connect(screen, &QScreen::geometryChanged, fitter, [] { LayoutChanged(seen()); });
-    };
-    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
-    QObject::connect(qApp, &QGuiApplication::screenAdded, fitter, [watch](QScreen* screen) {
-        watch(screen);
-        LayoutChanged(seen());
-    });
-    QObject::connect(qApp, &QGuiApplication::screenRemoved, fitter, [] { LayoutChanged(seen()); });
+    desktop::UseRules(Rules());
+    desktop::FollowMonitors(fitter);
 }
 
-// A new area in place of another stands for the monitors' layout changing.
 void SetAvailableAreaForTests(const QRect& area) {
-    const bool changed = !testArea().isEmpty() && !area.isEmpty();
-    const Layout before = Monitors();
-    testArea() = area;
-    if (changed) LayoutChanged(before);
-    else seen() = Monitors();
+    desktop::UseRules(Rules());
+    desktop::SetTestArea(testArea(), area);
 }
 
 void SetFrameMarginsForTests(std::optional<QMargins> margins) { testMargins() = margins; }
 
 bool SettlingForTests(const QWidget& window) {
-    for (const char* name : {kSettleTimer, kUnmaximisedTimer})
-        if (const auto* timer = window.findChild<QTimer*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-            timer && timer->isActive())
-            return true;
-    return false;
+    const auto* settle = window.findChild<QTimer*>(QLatin1String(kSettleTimer), Qt::FindDirectChildrenOnly);
+    return (settle && settle->isActive()) || desktop::Pending(window);
 }
 
 }  // namespace movaltic

@@ -2,18 +2,16 @@
 
 #include "quarvex/runtime/host.h"
 
+#include "desktop/monitor_follow.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QLayout>
-#include <QRegion>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -21,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace qvrt {
 
@@ -41,10 +38,6 @@ constexpr int kMostTries = 3;
 // How long a window's place must stay put before it is taken as settled.
 constexpr int kSettleMs = 100;
 constexpr char kSettleTimer[] = "qvrtFrameSettle";
-// The part of the monitors (in device pixels) gone while the window was an
-// icon or maximised: its own place is looked at once it is back.
-constexpr char kGone[] = "qvrtGone";
-constexpr char kUnmaximisedTimer[] = "qvrtUnmaximised";
 
 QRect& testArea() {
     static QRect area;
@@ -104,25 +97,6 @@ void MoveToHomeScreen(QWidget& w) {
     w.move(outer.topLeft());
 }
 
-// The dialog's laid-out controls move into a scroll area that takes the
-// dialog's place; once only.
-void MakeScrollable(QDialog& dialog) {
-    QLayout* controls = dialog.layout();
-    if (!controls || dialog.property("qvrtScrolls").toBool()) return;
-    dialog.setProperty("qvrtScrolls", true);
-    auto* inner = new QWidget;
-    inner->setLayout(controls);  // takes the layout and its widgets off the dialog
-    auto* area = new QScrollArea(&dialog);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setWidget(inner);
-    auto* outer = new QVBoxLayout(&dialog);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(area);
-    dialog.setMinimumSize(0, 0);
-    dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-}
-
 QRect AreaFor(const QWidget& w) {
     if (!testArea().isEmpty()) return testArea();
     QScreen* s = ScreenOf(w);
@@ -145,27 +119,12 @@ bool OnNoScreen(const QWidget& w) {
 
 void StartSettling(QWidget& w);
 
-// A window larger than the room is made no larger; a dialog whose controls
-// then no longer fit scrolls.
-void ShrinkTo(QWidget& w, const QSize& room) {
-    const QSize inner = w.size();
-    if (inner.width() <= room.width() && inner.height() <= room.height()) return;
-    const QSize fitted = inner.boundedTo(room);
-    if (auto* dialog = qobject_cast<QDialog*>(&w);
-        dialog && (dialog->minimumSizeHint().width() > fitted.width() ||
-                   dialog->minimumSizeHint().height() > fitted.height() || dialog->minimumWidth() > fitted.width() ||
-                   dialog->minimumHeight() > fitted.height()))
-        MakeScrollable(*dialog);
-    w.setMinimumSize(w.minimumSize().boundedTo(fitted));
-    w.resize(fitted);
-}
-
 void Fit(QWidget& w) {
     const QRect area = AreaFor(w);
     if (area.isEmpty()) return;
     const QMargins frame = FrameMargins(w);
     const QRect inner = w.geometry();
-    ShrinkTo(w, area.size().shrunkBy(frame));
+    desktop::ShrinkTo(w, area.size().shrunkBy(frame));
     // Placed by its client area, so that the title bar lands inside the
     // area whatever the window manager does with a position that counts
     // the frame; a frame larger than the area keeps its top inside.
@@ -235,7 +194,7 @@ void Open(QWidget& w) {
     w.setProperty(kFollowed, true);
     w.setProperty(kFittedFrame, QVariant());
     w.setProperty(kTries, 0);
-    w.setProperty(kGone, QVariant());
+    desktop::Forget(w);
     Fit(w);
     StartSettling(w);
 }
@@ -245,115 +204,23 @@ bool Fitted(const QWidget& w) {
     return w.isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
 }
 
-// A monitor as Qt has it. Qt counts each monitor's logical pixels from the
-// monitor's top-left corner in device pixels, so at 150 or 200 % the
-// monitors' logical rectangles have gaps between them, and a window's
-// logical place depends on the monitor it was counted with: its screen,
-// which Qt changes when the window's monitor goes, but counts the place
-// with again only once the window moves.
-struct Monitor {
-    const QScreen* screen;
-    QRect rect;  // logical pixels
-    qreal ratio;
-    QRect Device(const QRect& r) const { return {rect.topLeft() + (r.topLeft() - rect.topLeft()) * ratio, r.size() * ratio}; }
-    QRect Logical(const QRect& d) const { return {rect.topLeft() + (d.topLeft() - rect.topLeft()) / ratio, d.size() / ratio}; }
-};
-using Layout = std::vector<Monitor>;
-
-// The monitors now (the tests' area stands in for them).
-Layout Monitors() {
-    if (!testArea().isEmpty()) return {{nullptr, testArea(), 1.0}};
-    Layout all;
-    for (const QScreen* s : QGuiApplication::screens()) all.push_back({s, s->geometry(), s->devicePixelRatio()});
-    return all;
-}
-
-// The monitors as last seen.
-Layout& seen() {
-    static Layout layout;
-    return layout;
-}
-
-QRegion DeviceArea(const Layout& layout) {
-    QRegion all;
-    for (const Monitor& m : layout) all += m.Device(m.rect);
-    return all;
-}
-
-// The window's outer rectangle in device pixels, counted with its monitor in `layout`.
-QRect DeviceRect(const QWidget& w, const Layout& layout) {
-    const QRect outer = w.geometry().marginsAdded(FrameMargins(w));
-    const QScreen* screen = testArea().isEmpty() && w.windowHandle() ? w.windowHandle()->screen() : nullptr;
-    for (const Monitor& m : layout)
-        if (m.screen == screen) return m.Device(outer);
-    return outer;
-}
-
-// Fits a window whose monitor went inside the nearest one left: the one
-// showing most of it, else the closest. `device`: where it stood.
-void FitToNearest(QWidget& w, const QRect& device) {
-    const Layout now = Monitors();
-    const Monitor* to = nullptr;
-    std::pair<qint64, int> best;  // the part shown, less the distance
-    for (const Monitor& m : now) {
-        const QRect d = m.Device(m.rect), common = d.intersected(device);
-        const QPoint c = device.center();
-        const QPoint nearest(std::clamp(c.x(), d.left(), d.right()), std::clamp(c.y(), d.top(), d.bottom()));
-        const std::pair<qint64, int> score{qint64(common.width()) * common.height(), -(c - nearest).manhattanLength()};
-        if (!to || score > best) {
-            to = &m;
-            best = score;
-        }
-    }
-    if (!to) return;
+// Places a window whose monitor went inside the available area of the one
+// that takes it, as near `wanted` as it fits.
+void PlaceOnMonitor(QWidget& w, const QRect& area, const QPoint& wanted, qreal) {
     const QMargins frame = FrameMargins(w);
-    const QRect area = testArea().isEmpty() ? to->screen->availableGeometry() : testArea();
-    ShrinkTo(w, area.size().shrunkBy(frame));
+    desktop::ShrinkTo(w, area.size().shrunkBy(frame));
     const QPoint corner(frame.left(), frame.top());
-    const QRect placed = FitInside(QRect(to->Logical(device).topLeft(), w.size().grownBy(frame)), area);
+    const QRect placed = FitInside(QRect(wanted, w.size().grownBy(frame)), area);
     // Placed by the widget: Qt counts its logical place with the monitor there.
     w.setGeometry(QRect(placed.topLeft() + corner, w.size()));
 }
 
-// When monitors go (or shrink), a shown window that stood on what went, in
-// whole or in part, is fitted inside the nearest one left; one that is an
-// icon or maximised keeps what went, for when it is back.
-void LayoutChanged(const Layout before) {
-    seen() = Monitors();
-    const QRegion lost = DeviceArea(before) - DeviceArea(seen());
-    if (lost.isEmpty()) return;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!Fitted(*w) || !w->property(kFollowed).toBool() || !(w->isVisible() || w->isMinimized())) continue;
-        if (!w->isVisible() || (w->windowState() & kPlacedByManager))
-            w->setProperty(kGone, w->property(kGone).value<QRegion>() + lost);
-        else if (const QRect device = DeviceRect(*w, before); lost.intersects(device))
-            FitToNearest(*w, device);
-    }
-}
-
-// Whether the window, back from its icon or un-maximised, stands on a
-// monitor gone meanwhile (and not back).
-bool OnGoneMonitor(QWidget& w) {
-    const Layout now = Monitors();
-    const QRegion gone = w.property(kGone).value<QRegion>() - DeviceArea(now);
-    w.setProperty(kGone, QVariant());
-    return gone.intersects(DeviceRect(w, now));
-}
-
-// Un-maximised, once its place has settled: fitted if it stands on a gone monitor.
-void FollowUnmaximised(QWidget& w, bool start) {
-    auto* check = w.findChild<QTimer*>(QLatin1String(kUnmaximisedTimer), Qt::FindDirectChildrenOnly);
-    if (!check && start) {
-        check = new QTimer(&w);
-        check->setObjectName(QLatin1String(kUnmaximisedTimer));
-        check->setSingleShot(true);
-        check->setInterval(kSettleMs);
-        QObject::connect(check, &QTimer::timeout, &w, [&w] {
-            if (w.isVisible() && !(w.windowState() & kPlacedByManager) && OnGoneMonitor(w))
-                FitToNearest(w, DeviceRect(w, Monitors()));
-        });
-    }
-    if (check && (start || check->isActive())) check->start();
+const desktop::FollowRules& Rules() {
+    static const desktop::FollowRules rules{
+        [](const QWidget& w) { return Fitted(w) && w.property(kFollowed).toBool(); },
+        [](const QWidget& w) { return bool(w.windowState() & kPlacedByManager); }, FrameMargins,
+        [] { return testArea(); }, PlaceOnMonitor};
+    return rules;
 }
 
 class Fitter : public QObject {
@@ -370,7 +237,7 @@ public:
             // the layout changed): then it comes back inside one that
             // remains, however much of it that one shows.
             if (event->spontaneous() && w->property(kFollowed).toBool()) {
-                if ((!(w->windowState() & kPlacedByManager) && OnGoneMonitor(*w)) || OnNoScreen(*w)) Open(*w);
+                if ((!(w->windowState() & kPlacedByManager) && desktop::OnGoneMonitor(*w)) || OnNoScreen(*w)) Open(*w);
                 break;
             }
             // A window the program opens goes to its home monitor.
@@ -385,13 +252,11 @@ public:
             Open(*w);
             break;
         case QEvent::WindowStateChange:
-            if (w->isVisible() && !(w->windowState() & kPlacedByManager) && w->property(kGone).isValid() &&
-                static_cast<QWindowStateChangeEvent*>(event)->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-                FollowUnmaximised(*w, true);
+            if (w->isWindow()) desktop::StateChanged(*w, static_cast<QWindowStateChangeEvent*>(event)->oldState());
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (w->isWindow()) FollowUnmaximised(*w, false);
+            if (w->isWindow()) desktop::Moved(*w);
             [[fallthrough]];
         case QEvent::WindowActivate:
         case QEvent::UpdateRequest:
@@ -470,33 +335,20 @@ void InstallScreenFitting() {
     qApp->installEventFilter(fitter);
     static FrameNotes notes;
     qApp->installNativeEventFilter(&notes);
-    seen() = Monitors();
-    auto watch = [](QScreen* s) { QObject::connect(s, &QScreen::geometryChanged, fitter, [] { LayoutChanged(seen()); }); };
-    for (QScreen* s : QGuiApplication::screens()) watch(s);
-    QObject::connect(qApp, &QGuiApplication::screenAdded, fitter, [watch](QScreen* s) {
-        watch(s);
-        LayoutChanged(seen());
-    });
-    QObject::connect(qApp, &QGuiApplication::screenRemoved, fitter, [] { LayoutChanged(seen()); });
+    desktop::UseRules(Rules());
+    desktop::FollowMonitors(fitter);
 }
 
-// A new area in place of another stands for the monitors' layout changing.
 void SetAvailableAreaForTests(const QRect& area) {
-    const bool changed = !testArea().isEmpty() && !area.isEmpty();
-    const Layout before = Monitors();
-    testArea() = area;
-    if (changed) LayoutChanged(before);
-    else seen() = Monitors();
+    desktop::UseRules(Rules());
+    desktop::SetTestArea(testArea(), area);
 }
 
 void SetFrameMarginsForTests(std::optional<QMargins> margins) { testMargins() = margins; }
 
 bool SettlingForTests(const QWidget& window) {
-    for (const char* name : {kSettleTimer, kUnmaximisedTimer})
-        if (const auto* timer = window.findChild<QTimer*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-            timer && timer->isActive())
-            return true;
-    return false;
+    const auto* settle = window.findChild<QTimer*>(QLatin1String(kSettleTimer), Qt::FindDirectChildrenOnly);
+    return (settle && settle->isActive()) || desktop::Pending(window);
 }
 
 }  // namespace qvrt

@@ -94,3 +94,13 @@ void checkProgram(const std::string& program, const std::string& other, const st
 TEST(Layering, QuarvexIncludesPointDown) { checkProgram("quarvex", "movaltic", kQuarvexLayers); }
 
 TEST(Layering, MovalticIncludesPointDown) { checkProgram("movaltic", "quarvex", kMovalticLayers); }
+
+// The one piece both programs link: it knows neither of them.
+TEST(Layering, DesktopIncludesNeitherProgram) {
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(SOURCE_DIR) / "desktop")) {
+        if (!entry.is_regular_file() || !isSource(entry.path())) continue;
+        for (const Include& inc : includesOf(entry.path()))
+            EXPECT_TRUE(inc.target.rfind("quarvex/", 0) != 0 && inc.target.rfind("movaltic/", 0) != 0)
+                << inc.file << ":" << inc.line << " includes " << inc.target;
+    }
+}
