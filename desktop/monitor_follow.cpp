@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLayout>
-#include <QScrollArea>
-#include <QVBoxLayout>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
