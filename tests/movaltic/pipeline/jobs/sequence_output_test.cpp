@@ -370,52 +370,45 @@ TEST_F(SequenceOutput, AJobKilledAnywhereLeavesWholeImagesAndNothingForGood) {
 // for a second copy.
 TEST_F(SequenceOutput, ANearlyFullDiskTakesImagesWrittenInPlace) {
     // side: the earlier images' (the new ones are 256); copies: a reflinked
-    // copy of each beside it; written: the disk message's count on btrfs and
-    // on XFS (-1: no box), and images as in the table above.
-    struct Case {
-        const char* what;
-        int side;
-        bool copies;
-        int freeKB;  // 0: as much as there is, and the job is killed at each stop
-        int cowWritten, xfsWritten;
-        const char *cowImages, *xfsImages;
+    // copy of each beside it; freeKB 0: killed at each stop; then, on btrfs
+    // and on XFS, the disk message's count (-1: none) and the images as above.
+    const struct { int side; bool copies; int freeKB, written[2]; const char* images[2]; } cases[] = {
+        {256, false, 100, {0, -1}, {"ooo", "www"}},  // same size
+        {64, false, 300, {1, 1}, {"woo", "woo"}},    // growing past the room under the job
+        {256, true, 100, {0, 0}, {"ooo", "ooo"}},
+        {128, true, 0, {-1, -1}, {"www", "www"}},
     };
-    const Case cases[] = {
-        {"same size, 100 KB free", 256, false, 100, 0, -1, "ooo", "www"},
-        {"growing past the room under the job", 64, false, 300, 1, 1, "woo", "woo"},
-        {"a reflinked copy beside each", 256, true, 100, 0, 0, "ooo", "ooo"},
-        {"killed anywhere", 128, true, 0, -1, -1, "www", "www"},
-    };
+    const std::string names[] = {"o001.bmp", "o002.bmp", "o003.bmp"};
     std::map<int, std::vector<std::vector<uint8_t>>> images;  // by side; 0: the new ones
     for (const int side : {64, 128, 256, 0}) {
         const fs::path in = dir / std::to_string(side) / "o001.bmp";
         fs::create_directories(in.parent_path());
         if (side) jobs::WriteSequence(in, 3, side, side, 3);
         if (!side) ChooseInput(dir / "256" / "o001.bmp"), AddStep(kOpNegative), ChooseOutput(in, 3), RunProcessing();
-        for (const char* n : {"o001.bmp", "o002.bmp", "o003.bmp"}) images[side].push_back(Bytes(in.parent_path() / n));
+        for (const std::string& n : names) images[side].push_back(Bytes(in.parent_path() / n));
     }
     for (const std::string disk : {"btrfs", "zbtrfs", "xfs"}) {
-        const bool cow = disk != "xfs";
+        const bool xfs = disk == "xfs";
         const fs::path image = dir / (disk + ".img"), out = dir / disk;
         fs::create_directories(out);
         if (!jobs::RunProgram({"truncate", "-s", "320M", image.string()}) ||
-            !jobs::RunProgram({cow ? "mkfs.btrfs" : "mkfs.xfs", "-q", "-f", image.string()}) ||
-            !jobs::RunProgram({"mount", "-o", cow && disk[0] == 'z' ? "loop,compress=zstd:1" : "loop",
-                               image.string(), out.string()})) {
+            !jobs::RunProgram({xfs ? "mkfs.xfs" : "mkfs.btrfs", "-q", "-f", image.string()}) ||
+            !jobs::RunProgram({"mount", "-o", disk[0] == 'z' ? "loop,compress=zstd:1" : "loop", image, out})) {
             std::printf("[  SKIPPED ] %s: cannot mount here\n", disk.c_str());
             continue;
         }
-        for (const Case& c : cases) {
-            for (int stop = 1;; ++stop) {
-                SCOPED_TRACE(disk + ": " + c.what + ", stop " + std::to_string(stop));
+        for (const auto& c : cases) {
+            for (int stop = 1, status = 0;; ++stop) {
+                SCOPED_TRACE(disk + ": from " + std::to_string(c.side) + " px, " + std::to_string(c.freeKB) +
+                             " KB free, stop " + std::to_string(stop));
                 for (const fs::path& p : std::vector<fs::path>(fs::directory_iterator(out), {})) fs::remove_all(p);
                 for (size_t i = 0; i < 3; ++i) {
-                    const fs::path name = out / ("o00" + std::to_string(i + 1) + ".bmp");
+                    const std::string name = out / names[i];
                     WriteWholeFile(name, images[c.side][i]);
-                    fs::create_hard_link(name, name.string() + ".link");
-                    if (c.copies) jobs::RunProgram({"cp", "--reflink=always", name, name.string() + ".copy"});
+                    fs::create_hard_link(name, name + ".link");
+                    if (c.copies) jobs::RunProgram({"cp", "--reflink=always", name, name + ".copy"});
                 }
-                ::setxattr((out / "o002.bmp").c_str(), "user.x", "1", 1, 0);
+                ::setxattr((out / names[1]).c_str(), "user.x", "1", 1, 0);
                 ::sync();
                 struct statvfs vfs {};
                 const int filler = ::open((out / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
@@ -424,29 +417,26 @@ TEST_F(SequenceOutput, ANearlyFullDiskTakesImagesWrittenInPlace) {
                 ::close(filler);
                 ChooseOutput(out / "o001.bmp", 3);
                 host.boxes.clear();
-                const pid_t child = c.freeKB ? 0 : fork();
-                if (child == 0 && !c.freeKB) image_detail::writerHooks = {false, KillAtStop, KillAtStop, KillAtStop};
-                if (child == 0) stopsLeft = stop, RunProcessing();
-                if (child == 0 && !c.freeKB) _exit(0);
-                int status = 0;
-                if (child && ::waitpid(child, &status, 0) != child) ADD_FAILURE() << "no job";
+                if (!c.freeKB && fork() == 0) {
+                    image_detail::writerHooks = {false, KillAtStop, KillAtStop, KillAtStop};
+                    stopsLeft = stop, RunProcessing(), _exit(0);
+                }
+                if (c.freeKB) RunProcessing();
+                else ::wait(&status);
                 std::string now;
                 for (size_t i = 0; i < 3; ++i) {
-                    const std::string name = (out / ("o00" + std::to_string(i + 1) + ".bmp")).string();
+                    const std::string name = out / names[i];
                     const auto bytes = Bytes(name);
                     now += bytes == images[0][i] ? 'w' : bytes == images[c.side][i] ? 'o' : '?';
                     EXPECT_EQ(Bytes(name + ".link"), bytes) << i;
                     EXPECT_TRUE(!c.copies || Bytes(name + ".copy") == images[c.side][i]) << i;
                 }
-                EXPECT_EQ(::getxattr((out / "o002.bmp").c_str(), "user.x", nullptr, 0), 1);
-                if (WIFSIGNALED(status)) {
-                    EXPECT_EQ(now.find('?'), std::string::npos) << now;
-                    continue;
-                }
-                const int written = cow ? c.cowWritten : c.xfsWritten;
+                EXPECT_EQ(::getxattr((out / names[1]).c_str(), "user.x", nullptr, 0), 1);
+                if (WIFSIGNALED(status) && now.find('?') == std::string::npos) continue;
+                const int written = c.written[xfs];
                 EXPECT_EQ(host.BoxTexts(), written < 0 ? "" : "The disk is full: the " + std::to_string(written) +
                                            " image(s) written before are whole; the rest were not written.\n");
-                EXPECT_EQ(now, cow ? c.cowImages : c.xfsImages);
+                EXPECT_EQ(now, c.images[xfs]);
                 break;
             }
         }
