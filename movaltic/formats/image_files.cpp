@@ -140,6 +140,11 @@ bool CloseKeepingErrno(int fd, bool ok) {
     return ok;
 }
 
+// The free room a disk tells: what the user may still take, root all of it.
+uint64_t RoomTold(const struct statvfs& vfs) {
+    return uint64_t(::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail) * vfs.f_frsize;
+}
+
 // Room for size bytes in the open file st describes, taken before its old
 // bytes are touched: reserved where the file system can, else checked
 // against its free room and the user's file size limit.
@@ -163,7 +168,7 @@ bool ReserveRoom(int fd, const struct stat& st, size_t size) {
     // Some file systems (FUSE, network ones) reserve nothing, or tell no room.
     struct statvfs vfs {};
     if (::fstatvfs(fd, &vfs) != 0 || vfs.f_blocks == 0) return true;
-    const uint64_t room = uint64_t(::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail) * vfs.f_frsize;
+    const uint64_t room = RoomTold(vfs);
     const uint64_t held = uint64_t(st.st_blocks) * 512;
     if (size <= held || size - held <= room) return true;
     errno = ENOSPC;
@@ -231,7 +236,7 @@ int CreateLockedTemporary(const std::string& folder, const std::string& name, st
 // picture is written into a file of its own on the same disk, whose own
 // reservation says whether there is room, and the image takes that file's
 // blocks in one step. cow: a disk that writes every changed block anew, so
-// that only this way is safe there.
+// that only this way is safe there (whether or not it can share them).
 struct Sharing {
     bool able = false;
     bool cow = false;
@@ -242,14 +247,36 @@ thread_local dev_t unshared = dev_t(-1), noExchange = dev_t(-1);
 
 Sharing SharingOf(int fd, const struct stat& st) {
     struct statfs fs {};
-    if (st.st_dev == unshared || ::fstatfs(fd, &fs) != 0) return {};
+    if (::fstatfs(fd, &fs) != 0) return {};
     const uint32_t type = uint32_t(fs.f_type);
     const bool cow = type == 0x9123683E || type == 0xCA451A4E || type == 0x2FC12FC1;
     if (!cow && type != 0x58465342) return {};
     // A btrfs file marked no-copy-on-write is written over in place.
     int flags = 0;
     if (cow && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_NOCOW_FL)) return {};
-    return {true, cow};
+    return {st.st_dev != unshared, cow};
+}
+
+// Whether a copy-on-write disk has room for the whole new picture of the
+// image fd (now as st) beside its old one, with a margin for its own
+// bookkeeping. Writing over an image there needs new blocks for every byte,
+// and a refusal part-way leaves it neither old nor new, as its old bytes
+// cannot be put back either. The room is asked of the disk itself, which
+// alone knows what its quotas, its other writers and its uncommitted blocks
+// leave (its free room told may be seconds old): it is reserved past the
+// image's end and let go at once. Where the disk reserves nothing, its free
+// room told must hold it.
+bool RoomToRewrite(int fd, const struct stat& st, size_t size) {
+    const off_t need = off_t((uint64_t(size) + 4095) / 4096 * 4096 + size / 32 + (uint64_t(64) << 10));
+    int rc = 0;
+    do rc = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, st.st_size, need);
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0) return ::ftruncate(fd, st.st_size) == 0;
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return false;
+    struct statvfs vfs {};
+    if (::fstatvfs(fd, &vfs) == 0 && RoomTold(vfs) >= uint64_t(need)) return true;
+    errno = ENOSPC;
+    return false;
 }
 
 // XFS exchanges two files' contents and lengths as one step.
@@ -340,12 +367,16 @@ bool WriteInPlace(const std::string& fileName, bool existed, const std::vector<u
     // new picture that way.
     struct statvfs vfs {};
     if (sharing.able && (sharing.cow || ::fstatvfs(fd, &vfs) != 0 ||
-                         uint64_t(::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail) * vfs.f_frsize > data.size())) {
+                         RoomTold(vfs) > data.size())) {
         const Replaced r = WriteBySharing(fileName, fd, st, data);
         const bool noRoom = errno == ENOSPC || errno == EDQUOT;
         if (r == Replaced::Done || (r == Replaced::Failed && (sharing.cow || !noRoom || !cutImage.empty())))
             return CloseKeepingErrno(fd, r == Replaced::Done);
+        // A new picture the disk or a quota gave no file of its own has no
+        // room over the old one either, where every block is written anew.
+        if (sharing.cow && noRoom) return CloseKeepingErrno(fd, false);
     }
+    if (sharing.cow && !RoomToRewrite(fd, st, data.size())) return CloseKeepingErrno(fd, false);
     constexpr size_t kKeptAtMost = size_t(32) << 20;
     // Kept from image to image: a new buffer for each costs more in page
     // faults than reading the old bytes into it; a huge one is let go.
