@@ -346,12 +346,12 @@ TEST_F(GraphLayout, ALateFramedWindowIsFittedOnceItsPlaceSettles) {
         ASSERT_TRUE(Settled(*frame));
         EXPECT_EQ(frame->geometry(), moved);
         // With its monitor gone meanwhile, it comes back inside the one left of it, which showed 34 pixels of it.
+        const QRect remaining = area.translated(-area.width(), 0);
         frame->showMinimized();
-        qvrt::SetAvailableAreaForTests(area.translated(-area.width(), 0));
+        qvrt::SetAvailableAreaForTests(remaining);
         frame->showNormal();
         ASSERT_TRUE(Settled(*frame));
-        EXPECT_EQ(frame->geometry().marginsAdded(extent), area.translated(-area.width(), 0));
-        const QRect remaining = area.translated(-area.width(), 0);
+        EXPECT_EQ(frame->geometry().marginsAdded(extent), remaining);
         // Shown or maximised when its monitor goes or shrinks, it is fitted inside what is left, un-maximised
         // there too; a monitor that grows moves nothing.
         for (const auto& [monitor, state] : {std::pair{remaining, Qt::WindowNoState}, {remaining, Qt::WindowMaximized},
