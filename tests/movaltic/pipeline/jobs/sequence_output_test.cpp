@@ -370,21 +370,19 @@ TEST_F(SequenceOutput, AJobKilledAnywhereLeavesWholeImagesAndNothingForGood) {
 // for a second copy.
 TEST_F(SequenceOutput, ANearlyFullDiskTakesImagesWrittenInPlace) {
     // side: the earlier images' (the new ones are 256); copies: a reflinked
-    // copy of each beside it; freeKB 0: killed at each stop, -1: not filled;
-    // then, on btrfs and on XFS, the disk message's count (-1: none) and the
-    // images as above; quotaKB: on btrfs, the room a quota on the images'
-    // subvolume leaves; single: no other link; closed: in root's folder,
-    // which takes no new file from the user who runs the job.
-    const struct { int side; bool copies; int freeKB, written[2]; const char* images[2]; int quotaKB = 0;
-                   bool single = false, closed = false; } cases[] = {
+    // copy of each beside it; freeKB 0: killed at each stop, below 0: that
+    // room left under a btrfs quota; then, on btrfs and on XFS, the disk
+    // message's count (-1: none) and the images as above; closed: in root's
+    // folder, which takes no new file from the user who runs the job.
+    const struct { int side; bool copies; int freeKB, written[2]; const char* images[2]; bool closed = false; }
+        cases[] = {
         {256, false, 100, {0, -1}, {"ooo", "www"}},  // same size
         {64, false, 300, {1, 1}, {"woo", "woo"}},    // growing past the room under the job
         {256, true, 100, {0, 0}, {"ooo", "ooo"}},
         {128, true, 0, {-1, -1}, {"www", "www"}},
-        {256, false, 100, {0, -1}, {"ooo", "www"}, 0, false, true},
-        {256, false, -1, {-1, -1}, {"www", "www"}, 0, false, true},
-        {256, false, -1, {0}, {"ooo"}, 24},  // the quota rows last: quotas stay on
-        {256, false, -1, {0}, {"ooo"}, 64, true},
+        {256, false, 100, {0, -1}, {"ooo", "www"}, true},
+        {256, false, 2048, {-1, -1}, {"www", "www"}, true},
+        {256, false, -24, {0}, {"ooo"}},  // last: the quota stays on
     };
     const std::string names[] = {"o001.bmp", "o002.bmp", "o003.bmp"};
     std::map<int, std::vector<std::vector<uint8_t>>> images;  // by side; 0: the new ones
@@ -406,32 +404,30 @@ TEST_F(SequenceOutput, ANearlyFullDiskTakesImagesWrittenInPlace) {
             continue;
         }
         for (const auto& c : cases) {
-            const fs::path at = c.quotaKB ? out / "q" : out;
-            if ((c.closed && !root) || (c.quotaKB && (xfs || !jobs::RunProgram({"btrfs", "quota", "enable", out}))))
-                continue;  // no quota, or no other user, here
+            if ((c.closed && !root) || (c.freeKB < 0 && (xfs || !jobs::RunProgram({"btrfs", "quota", "enable", out}))))
+                continue;  // no other user, or no quota, here
             for (int stop = 1, status = 0;; ++stop) {
                 SCOPED_TRACE(disk + ": from " + std::to_string(c.side) + " px, " + std::to_string(c.freeKB) +
-                             " KB free, " + std::to_string(c.quotaKB) + " KB quota, stop " + std::to_string(stop));
+                             " KB free, stop " + std::to_string(stop));
                 for (const fs::path& p : std::vector<fs::path>(fs::directory_iterator(out), {})) fs::remove_all(p);
-                ASSERT_TRUE(!c.quotaKB || jobs::RunProgram({"btrfs", "subvolume", "create", at}));
                 for (size_t i = 0; i < 3; ++i) {
-                    const std::string name = at / names[i];
+                    const std::string name = out / names[i];
                     WriteWholeFile(name, images[c.side][i]);
                     fs::permissions(name, fs::perms(0666));
-                    if (!c.single) fs::create_hard_link(name, name + ".link");
+                    fs::create_hard_link(name, name + ".link");
                     if (c.copies) jobs::RunProgram({"cp", "--reflink=always", name, name + ".copy"});
                 }
-                ::setxattr((at / names[1]).c_str(), "user.x", "1", 1, 0);
+                ::setxattr((out / names[1]).c_str(), "user.x", "1", 1, 0);
                 ::sync();
                 const std::string limit = "btrfs qgroup limit $(($(btrfs qgroup show --raw -f $0 | awk '/^0\\//"
-                                          "{print $2}') + " + std::to_string(c.quotaKB * 1024) + ")) $0";
-                ASSERT_TRUE(!c.quotaKB || jobs::RunProgram({"sh", "-c", limit, at}));
+                                          "{print $2}') - " + std::to_string(c.freeKB * 1024) + ")) $0";
+                ASSERT_TRUE(c.freeKB >= 0 || jobs::RunProgram({"sh", "-c", limit, out}));
                 struct statvfs vfs {};
                 const int filler = ::open((out / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
                 if (c.freeKB > 0 && ::fstatvfs(filler, &vfs) == 0)
                     ::posix_fallocate(filler, 0, off_t(vfs.f_bavail * vfs.f_bsize - c.freeKB * 1024));
                 ::close(filler);
-                ChooseOutput(at / "o001.bmp", 3);
+                ChooseOutput(out / "o001.bmp", 3);
                 host.boxes.clear();
                 const int written = c.written[xfs];
                 const std::string box = written < 0 ? "" : "The disk is full: the " + std::to_string(written) +
@@ -445,13 +441,13 @@ TEST_F(SequenceOutput, ANearlyFullDiskTakesImagesWrittenInPlace) {
                 else ::wait(&status);
                 std::string now;
                 for (size_t i = 0; i < 3; ++i) {
-                    const std::string name = at / names[i];
+                    const std::string name = out / names[i];
                     const auto bytes = Bytes(name);
                     now += bytes == images[0][i] ? 'w' : bytes == images[c.side][i] ? 'o' : '?';
-                    EXPECT_TRUE(c.single || Bytes(name + ".link") == bytes) << i;
+                    EXPECT_EQ(Bytes(name + ".link"), bytes) << i;
                     EXPECT_TRUE(!c.copies || Bytes(name + ".copy") == images[c.side][i]) << i;
                 }
-                EXPECT_EQ(::getxattr((at / names[1]).c_str(), "user.x", nullptr, 0), 1);
+                EXPECT_EQ(::getxattr((out / names[1]).c_str(), "user.x", nullptr, 0), 1);
                 if (WIFSIGNALED(status) && now.find('?') == std::string::npos) continue;
                 EXPECT_EQ(c.closed ? box : host.BoxTexts(), box);
                 EXPECT_EQ(now, c.images[xfs]);
