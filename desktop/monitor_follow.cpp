@@ -21,6 +21,10 @@ namespace {
 // The part of the monitors (in device pixels) gone while the window was an
 // icon or maximised: its own place is looked at once it is back.
 constexpr char kGone[] = "desktopGone";
+// Where the user left the window (its frame, in device pixels) as it became
+// an icon: the window manager may move the icon meanwhile, as openbox moves
+// one whose monitor is unplugged to show a tenth of it on another.
+constexpr char kLeftAt[] = "desktopLeftAt";
 constexpr char kUnmaximisedTimer[] = "desktopUnmaximised";
 // How long an un-maximised window's place must stay put before it is looked at.
 constexpr int kSettleMs = 100;
@@ -48,13 +52,12 @@ QRect DeviceRect(const QWidget& w, const Layout& layout) {
     return outer;
 }
 
-// Fits a window whose monitor went inside the nearest one left: the one
-// showing most of it, else the closest. `device`: where it stood.
-void FitToNearest(QWidget& w, const QRect& device) {
-    const Layout now = Monitors();
+// The monitor of `layout` showing most of `device`, else the closest; null
+// when there is none.
+const Monitor* Nearest(const Layout& layout, const QRect& device) {
     const Monitor* to = nullptr;
     std::pair<qint64, int> best;  // the part shown, less the distance
-    for (const Monitor& m : now) {
+    for (const Monitor& m : layout) {
         const QRect d = m.Device(m.rect), common = d.intersected(device);
         const QPoint c = device.center();
         const QPoint nearest(std::clamp(c.x(), d.left(), d.right()), std::clamp(c.y(), d.top(), d.bottom()));
@@ -64,9 +67,45 @@ void FitToNearest(QWidget& w, const QRect& device) {
             best = score;
         }
     }
+    return to;
+}
+
+// Fits a window whose monitor went inside the nearest one left. `device`:
+// where it stood.
+void FitToNearest(QWidget& w, const QRect& device) {
+    const Layout now = Monitors();
+    const Monitor* to = Nearest(now, device);
     if (!to) return;
     const QRect area = rules.testArea().isEmpty() ? to->screen->availableGeometry() : rules.testArea();
     rules.place(w, area, to->Logical(device).topLeft(), to->ratio);
+}
+
+// Whether the window stands on a monitor gone while it was an icon or
+// maximised (and not back); it forgets what went.
+bool OnGoneMonitor(QWidget& w) {
+    const Layout now = Monitors();
+    const QRegion gone = w.property(kGone).value<QRegion>() - DeviceArea(now);
+    Forget(w);
+    return gone.intersects(DeviceRect(w, now));
+}
+
+// Back from its icon, decided once whichever Qt reports first, the show or
+// the end of the icon state, and from where the user left it, not where the
+// window manager moved the icon meanwhile: there again, where every monitor
+// it stood on is still there or back; else inside the nearest monitor left.
+// Where no monitor went, the window manager's place stands: nothing moves.
+void BackFromIcon(QWidget& w) {
+    const Layout now = Monitors();
+    const QRegion went = w.property(kGone).value<QRegion>(), all = DeviceArea(now);
+    const QRect here = DeviceRect(w, now);
+    const QVariant leftAt = w.property(kLeftAt);
+    const QRect left = leftAt.isValid() ? leftAt.toRect() : here;
+    Forget(w);
+    if (went.isEmpty() && all.intersects(here)) return;
+    if ((went - all).intersects(left) || !all.intersects(left))
+        FitToNearest(w, left);
+    else if (here.topLeft() != left.topLeft())
+        rules.moveTo(w, Nearest(now, left)->Logical(left).topLeft());
 }
 
 bool Shown(const QWidget& w) { return w.isVisible() && !rules.placedByManager(w); }
@@ -148,19 +187,27 @@ void FollowMonitors(QObject* owner) {
     QObject::connect(qApp, &QGuiApplication::screenRemoved, owner, [] { LayoutChanged(seen()); });
 }
 
-void Forget(QWidget& w) { w.setProperty(kGone, QVariant()); }
-
-bool OnGoneMonitor(QWidget& w) {
-    const Layout now = Monitors();
-    const QRegion gone = w.property(kGone).value<QRegion>() - DeviceArea(now);
-    Forget(w);
-    return gone.intersects(DeviceRect(w, now));
+void Forget(QWidget& w) {
+    w.setProperty(kGone, QVariant());
+    w.setProperty(kLeftAt, QVariant());
 }
 
-// Un-maximised, once its place has settled: fitted if it stands on a gone monitor.
+// Made an icon: where the user left it is kept. Back from it: see
+// BackFromIcon. Un-maximised, once its place has settled: fitted if it
+// stands on a gone monitor.
 void StateChanged(QWidget& w, Qt::WindowStates oldState) {
-    if (!Shown(w) || !w.property(kGone).isValid() || !(oldState & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    constexpr Qt::WindowStates kIcon = Qt::WindowMinimized, kFilling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const Qt::WindowStates state = w.windowState();
+    if (!rules.followed || !rules.followed(w)) return;
+    if (!(oldState & kIcon) && (state & kIcon)) {
+        w.setProperty(kLeftAt, oldState & kFilling ? QVariant() : QVariant(DeviceRect(w, Monitors())));
         return;
+    }
+    if ((oldState & kIcon) && !(oldState & kFilling) && !(state & kIcon)) {
+        if (Shown(w)) BackFromIcon(w);
+        return;
+    }
+    if (!Shown(w) || !w.property(kGone).isValid() || !(oldState & kFilling)) return;
     auto* check = w.findChild<QTimer*>(QLatin1String(kUnmaximisedTimer), Qt::FindDirectChildrenOnly);
     if (!check) {
         check = new QTimer(&w);

@@ -28,6 +28,8 @@ struct FollowRules {
     // area of the monitor that takes it) as near `wanted` as it fits; ratio:
     // that monitor's device pixels to a logical one.
     void (*place)(QWidget&, const QRect& area, const QPoint& wanted, qreal ratio) = nullptr;
+    // Puts the window's frame at `topLeft` (logical pixels) as it stands.
+    void (*moveTo)(QWidget&, const QPoint& topLeft) = nullptr;
 };
 
 // A monitor as Qt has it. Qt counts each monitor's logical pixels from the
@@ -57,10 +59,9 @@ void LayoutChanged(Layout before);
 void SetTestArea(QRect& current, const QRect& area);
 
 // Hooks of the program's fitter: a window opened afresh forgets what went;
-// back from its icon, whether it stands on a monitor gone meanwhile (and
-// not back); its state changed from `oldState`; it moved or changed size.
+// its state changed from `oldState` (back from its icon too, which Qt may
+// report before or after the window's show); it moved or changed size.
 void Forget(QWidget& w);
-bool OnGoneMonitor(QWidget& w);
 void StateChanged(QWidget& w, Qt::WindowStates oldState);
 void Moved(QWidget& w);
 // Whether the look after an un-maximise is still to come.

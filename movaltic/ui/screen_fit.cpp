@@ -162,6 +162,13 @@ bool PlacedByManager(const QWidget& w) {
     return w.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
 }
 
+// Puts the window's frame at `topLeft`, as the fit would have.
+void MoveFrameTo(QWidget& w, const QPoint& topLeft) {
+    w.setProperty(kPlacedAtProperty, topLeft);
+    // Moved by the widget: Qt counts its logical place with the monitor there.
+    w.move(WindowSystemFramePosition(w, topLeft, FrameOf(w)));
+}
+
 // Places a window whose monitor went inside the available area of the one
 // that takes it, as near `wanted` as it fits.
 void PlaceOnMonitor(QWidget& w, const QRect& area, const QPoint& wanted, qreal ratio) {
@@ -170,16 +177,13 @@ void PlaceOnMonitor(QWidget& w, const QRect& area, const QPoint& wanted, qreal r
     // At a fractional scale the frame's sides, rounded to logical pixels, may
     // be up to half a pixel short: one more keeps it inside.
     const int slack = ratio == std::floor(ratio) ? 0 : 1;
-    const QRect placed = FitInside(QRect(wanted, w.size().grownBy(frame) + QSize(slack, slack)), area);
-    w.setProperty(kPlacedAtProperty, placed.topLeft());
-    // Moved by the widget: Qt counts its logical place with the monitor there.
-    w.move(WindowSystemFramePosition(w, placed.topLeft(), frame));
+    MoveFrameTo(w, FitInside(QRect(wanted, w.size().grownBy(frame) + QSize(slack, slack)), area).topLeft());
 }
 
 const desktop::FollowRules& Rules() {
     static const desktop::FollowRules rules{
         [](const QWidget& w) { return Fittable(w) && w.property(kPlacedProperty).toBool(); }, PlacedByManager,
-        FrameOf, [] { return testArea(); }, PlaceOnMonitor};
+        FrameOf, [] { return testArea(); }, PlaceOnMonitor, MoveFrameTo};
     return rules;
 }
 
@@ -192,15 +196,9 @@ void Open(QWidget& w) {
     Fit(w, true);
 }
 
-// Back from its icon a window stays where the user had it, unless the
-// monitor it stood on is gone (unplugged, the layout changed), however much
-// of it another one shows, or no monitor shows any of it any more.
-bool Restored(QWidget& w, const QEvent& show) {
-    if (!show.spontaneous() || !w.property(kPlacedProperty).toBool()) return false;
-    if (!PlacedByManager(w) && desktop::OnGoneMonitor(w)) return false;
-    const QRect outer = w.geometry().marginsAdded(FrameOf(w));
-    return AvailableArea(ScreenHolding(outer)).intersects(outer);
-}
+// Back from its icon: where it goes then is the monitor follower's to say,
+// as the end of the icon state comes, whether before the show or after.
+bool Restored(const QWidget& w, const QEvent& show) { return show.spontaneous() && w.property(kPlacedProperty).toBool(); }
 
 void Settle(QWidget& w);
 

@@ -30,7 +30,8 @@ void SetOwnerWindow(QWidget* owner);
 // and asked for again (a few times at most) while the window settles outside,
 // until the window has settled inside in its frame. From then on where the
 // user or the window manager puts it stays, maximised or not, and a window
-// restored from its icon comes back where it was, unless its monitor is gone.
+// restored from its icon comes back where the user left it, unless a monitor
+// it stood on is gone and not back: then it is fitted as a shown one is.
 // A window shown on a monitor that goes (unplugged, or made smaller), in
 // whole or in part, is fitted inside the nearest one left; a maximised one
 // is once it is un-maximised. Nothing moves when a monitor is added.

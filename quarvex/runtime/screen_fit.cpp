@@ -108,15 +108,6 @@ bool InPlace(const QWidget& w, const QRect& area, const QMargins& frame) {
     return area.contains(w.geometry().marginsAdded(frame));
 }
 
-// A window that lies on no monitor at all (its own went away while it was
-// hidden or an icon) is out of the user's reach wherever the user had it.
-bool OnNoScreen(const QWidget& w) {
-    const QRect outer = w.frameGeometry();
-    if (!testArea().isEmpty()) return !outer.intersects(testArea());
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return std::none_of(screens.begin(), screens.end(), [&](QScreen* s) { return s->geometry().intersects(outer); });
-}
-
 void StartSettling(QWidget& w);
 
 void Fit(QWidget& w) {
@@ -204,22 +195,26 @@ bool Fitted(const QWidget& w) {
     return w.isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
 }
 
+// Puts the window's frame at `topLeft`, placed by its client area.
+void MoveFrameTo(QWidget& w, const QPoint& topLeft) {
+    const QMargins frame = FrameMargins(w);
+    // Placed by the widget: Qt counts its logical place with the monitor there.
+    w.setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), w.size()));
+}
+
 // Places a window whose monitor went inside the available area of the one
 // that takes it, as near `wanted` as it fits.
 void PlaceOnMonitor(QWidget& w, const QRect& area, const QPoint& wanted, qreal) {
     const QMargins frame = FrameMargins(w);
     desktop::ShrinkTo(w, area.size().shrunkBy(frame));
-    const QPoint corner(frame.left(), frame.top());
-    const QRect placed = FitInside(QRect(wanted, w.size().grownBy(frame)), area);
-    // Placed by the widget: Qt counts its logical place with the monitor there.
-    w.setGeometry(QRect(placed.topLeft() + corner, w.size()));
+    MoveFrameTo(w, FitInside(QRect(wanted, w.size().grownBy(frame)), area).topLeft());
 }
 
 const desktop::FollowRules& Rules() {
     static const desktop::FollowRules rules{
         [](const QWidget& w) { return Fitted(w) && w.property(kFollowed).toBool(); },
         [](const QWidget& w) { return bool(w.windowState() & kPlacedByManager); }, FrameMargins,
-        [] { return testArea(); }, PlaceOnMonitor};
+        [] { return testArea(); }, PlaceOnMonitor, MoveFrameTo};
     return rules;
 }
 
@@ -232,14 +227,10 @@ public:
         switch (event->type()) {
         case QEvent::Show:
             if (!Fitted(*w)) break;
-            // A window the user brings back from an icon stays where the
-            // user had it, unless its monitor has gone meanwhile (unplugged,
-            // the layout changed): then it comes back inside one that
-            // remains, however much of it that one shows.
-            if (event->spontaneous() && w->property(kFollowed).toBool()) {
-                if ((!(w->windowState() & kPlacedByManager) && desktop::OnGoneMonitor(*w)) || OnNoScreen(*w)) Open(*w);
-                break;
-            }
+            // Back from its icon: where it goes then is the monitor
+            // follower's to say, as the end of the icon state comes, whether
+            // before this show or after.
+            if (event->spontaneous() && w->property(kFollowed).toBool()) break;
             // A window the program opens goes to its home monitor.
             if (qobject_cast<QDialog*>(w) && !w->testAttribute(Qt::WA_Moved) && !event->spontaneous()) {
                 // Qt centres a dialog that no form placed over its parent,

@@ -37,8 +37,9 @@ int WidthForCaption(const QWidget& window);
 // after), the window is fitted again with the frame counted once its place
 // has settled, and again (a few times at most) while it settles outside.
 // Once it has settled inside, frame and all, where the user or the window
-// manager moves, sizes or maximises it, and brings it back from an icon,
-// stays theirs: only a new frame, or its monitor gone, has it fitted again.
+// manager moves, sizes or maximises it stays theirs, and one brought back
+// from its icon returns where the user left it: only a new frame, or its
+// monitor gone and not back, has it fitted again.
 // A window shown on a monitor that goes (unplugged, or made smaller), in
 // whole or in part, is fitted inside the nearest one left; a maximised one
 // is once it is un-maximised. Nothing moves when a monitor is added.

@@ -18,6 +18,7 @@
 #include "movaltic/ui/screen_fit.h"
 #include "movaltic/ui/win_utils.h"
 #include "scripted_host.h"
+#include "support/back_from_icon.h"
 #include "support/put_back.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST(WindowLayout, TheFitFollowsTheWindowManagersFrame) {
 // after each ask: once its place settles the frame is inside, unless every
 // ask was undone: then it has its way after three. A window the user moves
 // once it has settled stays where the user put it, also through its icon and
-// a maximise.
+// a maximise, unless its monitor went meanwhile.
 TEST(WindowLayout, ALateFramedWindowIsFittedOnceItsPlaceSettles) {
     uitest::HostScope scope;
     InstallScreenFitting();
@@ -180,7 +181,7 @@ TEST(WindowLayout, ALateFramedWindowIsFittedOnceItsPlaceSettles) {
                                                : monitor.adjusted(-2, 0, 2, 0).contains(window.geometry().marginsAdded(frame)))
                 << state;
         }
-        SetAvailableAreaForTests(area);
+        ExpectTheSamePlaceBackFromIconInEitherOrder(window, area, frame, SetAvailableAreaForTests, settled);
     }
     SetFrameMarginsForTests(std::nullopt);
     SetAvailableAreaForTests({});

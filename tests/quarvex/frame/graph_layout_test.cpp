@@ -11,6 +11,7 @@
 #include "quarvex/runtime/printer.h"
 #include "quarvex/runtime/recording_surface.h"
 #include "quarvex/runtime/screen_fit.h"
+#include "support/back_from_icon.h"
 #include "support/put_back.h"
 
 #include <QAbstractEventDispatcher>
@@ -314,7 +315,8 @@ TEST_F(GraphLayout, TheFrameIsFittedAgainWhenItsWindowManagerFrameArrives) {
 // stood unframed (title bar above the screen) after the fits. Once its place
 // settles the frame is inside, unless every fit was undone: then the window
 // manager has its way after three. A window the user moves once it has
-// settled stays where the user put it, also back from its icon.
+// settled stays where the user put it, also back from its icon unless its
+// monitor went meanwhile.
 TEST_F(GraphLayout, ALateFramedWindowIsFittedOnceItsPlaceSettles) {
     const QMargins extent(4, 40, 4, 4);
     qvrt::InstallScreenFitting();
@@ -351,7 +353,8 @@ TEST_F(GraphLayout, ALateFramedWindowIsFittedOnceItsPlaceSettles) {
         qvrt::SetAvailableAreaForTests(remaining);
         frame->showNormal();
         ASSERT_TRUE(Settled(*frame));
-        EXPECT_EQ(frame->geometry().marginsAdded(extent), remaining);
+        // The offscreen platform puts a window it moves up to its 2-pixel frame off.
+        EXPECT_LE((frame->geometry().marginsAdded(extent).topLeft() - remaining.topLeft()).manhattanLength(), 2);
         // Shown or maximised when its monitor goes or shrinks, it is fitted inside what is left, un-maximised
         // there too; a monitor that grows moves nothing.
         for (const auto& [monitor, state] : {std::pair{remaining, Qt::WindowNoState}, {remaining, Qt::WindowMaximized},
@@ -367,7 +370,7 @@ TEST_F(GraphLayout, ALateFramedWindowIsFittedOnceItsPlaceSettles) {
             const QPoint want = monitor.contains(area) ? moved.marginsAdded(extent).topLeft() : monitor.topLeft();
             EXPECT_LE((frame->geometry().marginsAdded(extent).topLeft() - want).manhattanLength(), 2) << state;
         }
-        qvrt::SetAvailableAreaForTests(area);
+        ExpectTheSamePlaceBackFromIconInEitherOrder(*frame, area, extent, qvrt::SetAvailableAreaForTests, Settled);
     }
     qvrt::SetFrameMarginsForTests(std::nullopt);
     qvrt::SetAvailableAreaForTests({});
