@@ -41,7 +41,10 @@ void ComputeScreenScale(float widthTwips, float heightTwips, double* scaleX, dou
     }
 }
 
-Title1::Title1(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+// An ordinary window without a frame, not one of the splash type: window
+// managers give a splash no keyboard focus, and KDE's hides one that is
+// clicked without the program ever seeing the click.
+Title1::Title1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     const double tx = qvrt::host().TwipsPerPixelX(), ty = qvrt::host().TwipsPerPixelY();
     setFixedSize(qRound(kSplashWidthTwips / tx), qRound(kSplashHeightTwips / ty));
@@ -115,6 +118,27 @@ void Title1::Form_Unload() {
 }
 
 void Title1::mousePressEvent(QMouseEvent*) { Form_Click(); }
+
+void Title1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // It waits for a key: ask for the focus rather than hope the window
+    // manager gives it to a new window.
+    if (!event->spontaneous()) activateWindow();
+}
+
+// However the splash goes, closed or made an icon by the window manager, a
+// dock or a task switcher, the frame comes: the program never runs on
+// without a window of its own.
+void Title1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    unload();
+}
+
+void Title1::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Outside the window system's event, which is still being delivered.
+    if (event->spontaneous()) QMetaObject::invokeMethod(this, [this] { unload(); }, Qt::QueuedConnection);
+}
 
 void Title1::keyPressEvent(QKeyEvent* event) {
     // Only keys that type a character close the splash, as KeyPress did.

@@ -1,6 +1,11 @@
 #include "quarvex/frame/frame_fixture.h"
 
 #include <QLabel>
+#include <QTest>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <functional>
 
 using namespace quarvex;
 
@@ -62,4 +67,35 @@ TEST_F(FrameTest, ASecondClickCannotShowTheFrameAgain) {
     EXPECT_EQ(MDIForm1::Instance(), frame.data());
     EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// However the splash goes, the frame comes, once; keys that type nothing
+// leave it waiting. The window system's events reach the splash's window.
+TEST_F(FrameTest, EveryWayTheSplashGoesShowsTheFrameOnce) {
+    const std::function<void(QWindow*)> ways[] = {
+        [](QWindow* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40)); },
+        [](QWindow* w) { QTest::keyClick(w, Qt::Key_A); },
+        [](QWindow* w) { w->showMinimized(); },
+        [](QWindow* w) {  // a window manager's, a dock's or a task switcher's close
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QCoreApplication::instance()->notify(w, &close);
+        }};
+    for (const auto& act : ways) {
+        SCOPED_TRACE(&act - ways);
+        ResetProgramState();
+        QPointer<Title1> splash = new Title1;
+        splash->Form_Load();
+        splash->show();
+        for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_F1, Qt::Key_Left}) QTest::keyClick(splash->windowHandle(), key);
+        EXPECT_EQ(MDIForm1::Instance(), nullptr);
+        act(splash->windowHandle());
+        ASSERT_TRUE(QTest::qWaitFor([] { return MDIForm1::Instance() != nullptr; }, 2000));
+        frame = MDIForm1::Instance();
+        if (splash) act(splash->windowHandle());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(splash.isNull());
+        EXPECT_EQ(SheetCounter, 1);
+        delete frame.data();
+    }
 }
