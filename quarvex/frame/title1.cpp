@@ -1,6 +1,7 @@
 #include "quarvex/frame/title1.h"
 
 #include "quarvex/frame/mdi_form1.h"
+#include "quarvex/frame/program_icon.h"
 #include "quarvex/runtime/fonts.h"
 #include "quarvex/runtime/guard.h"
 #include "quarvex/runtime/host.h"
@@ -46,6 +47,7 @@ void ComputeScreenScale(float widthTwips, float heightTwips, double* scaleX, dou
 // clicked without the program ever seeing the click.
 Title1::Title1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(ProgramIcon());  // as a window of its own it has a place in taskbars and task switchers
     const double tx = qvrt::host().TwipsPerPixelX(), ty = qvrt::host().TwipsPerPixelY();
     setFixedSize(qRound(kSplashWidthTwips / tx), qRound(kSplashHeightTwips / ty));
     setFont(fontFor(QStringLiteral("MS Sans Serif"), 8.25));

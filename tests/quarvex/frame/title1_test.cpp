@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QTest>
 #include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 
@@ -76,11 +75,7 @@ TEST_F(FrameTest, EveryWayTheSplashGoesShowsTheFrameOnce) {
         [](QWindow* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40)); },
         [](QWindow* w) { QTest::keyClick(w, Qt::Key_A); },
         [](QWindow* w) { w->showMinimized(); },
-        [](QWindow* w) {  // a window manager's, a dock's or a task switcher's close
-            QCloseEvent close;
-            QSpontaneKeyEvent::setSpontaneous(&close);
-            QCoreApplication::instance()->notify(w, &close);
-        }};
+        [](QWindow* w) { w->close(); }};  // through the platform, as a window manager or a dock asks
     for (const auto& act : ways) {
         SCOPED_TRACE(&act - ways);
         ResetProgramState();
