@@ -133,7 +133,9 @@ void Title1::showEvent(QShowEvent* event) {
 // without a window of its own.
 void Title1::closeEvent(QCloseEvent* event) {
     event->accept();
-    unload();
+    // Only a close from outside: the program's own, as it quits on SIGTERM,
+    // ends it without a frame.
+    if (event->spontaneous()) unload();
 }
 
 void Title1::hideEvent(QHideEvent* event) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 
@@ -75,7 +76,11 @@ TEST_F(FrameTest, EveryWayTheSplashGoesShowsTheFrameOnce) {
         [](QWindow* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40)); },
         [](QWindow* w) { QTest::keyClick(w, Qt::Key_A); },
         [](QWindow* w) { w->showMinimized(); },
-        [](QWindow* w) { w->close(); }};  // through the platform, as a window manager or a dock asks
+        [](QWindow* w) {  // a window manager's, a dock's or a task switcher's close
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QCoreApplication::instance()->notify(w, &close);
+        }};
     for (const auto& act : ways) {
         SCOPED_TRACE(&act - ways);
         ResetProgramState();
@@ -93,4 +98,12 @@ TEST_F(FrameTest, EveryWayTheSplashGoesShowsTheFrameOnce) {
         EXPECT_EQ(SheetCounter, 1);
         delete frame.data();
     }
+    // Quitting, as on SIGTERM, closes it without a frame.
+    ResetProgramState();
+    QPointer<Title1> splash = new Title1;
+    splash->show();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    EXPECT_EQ(SheetCounter, 0);
+    delete splash.data();
 }
