@@ -44,8 +44,10 @@ void ComputeScreenScale(float widthTwips, float heightTwips, double* scaleX, dou
 
 // An ordinary window without a frame, not one of the splash type: window
 // managers give a splash no keyboard focus, and KDE's hides one that is
-// clicked without the program ever seeing the click.
-Title1::Title1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+// clicked without the program ever seeing the click. It stays above other
+// windows, as a splash does.
+Title1::Title1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(ProgramIcon());  // as a window of its own it has a place in taskbars and task switchers
     const double tx = qvrt::host().TwipsPerPixelX(), ty = qvrt::host().TwipsPerPixelY();
