@@ -69,41 +69,31 @@ TEST_F(FrameTest, ASecondClickCannotShowTheFrameAgain) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// However the splash goes, the frame comes, once; keys that type nothing
-// leave it waiting. The window system's events reach the splash's window.
+// However the splash goes, the frame comes, once; quitting (as on SIGTERM)
+// ends it without one, and keys that type nothing leave it waiting. The
+// window system's events reach the splash's window.
 TEST_F(FrameTest, EveryWayTheSplashGoesShowsTheFrameOnce) {
-    const std::function<void(QWindow*)> ways[] = {
-        [](QWindow* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40)); },
-        [](QWindow* w) { QTest::keyClick(w, Qt::Key_A); },
-        [](QWindow* w) { w->showMinimized(); },
-        [](QWindow* w) {  // a window manager's, a dock's or a task switcher's close
-            QCloseEvent close;
-            QSpontaneKeyEvent::setSpontaneous(&close);
-            QCoreApplication::instance()->notify(w, &close);
-        }};
-    for (const auto& act : ways) {
-        SCOPED_TRACE(&act - ways);
+    const std::pair<std::function<void(QWindow*)>, int> ways[] = {
+        {[](QWindow* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40)); }, 1},
+        {[](QWindow* w) { QTest::keyClick(w, Qt::Key_A); }, 1},
+        {[](QWindow* w) { w->showMinimized(); }, 1},
+        {[](QWindow* w) {  // a window manager's, a dock's or a task switcher's close
+             QCloseEvent close;
+             QSpontaneKeyEvent::setSpontaneous(&close);
+             QCoreApplication::instance()->notify(w, &close);
+         }, 1},
+        {[](QWindow*) { QTimer::singleShot(0, qApp, &QCoreApplication::quit), QApplication::exec(); }, 0}};
+    int row = 0;
+    for (const auto& [act, sheets] : ways) {
+        SCOPED_TRACE(row++);
         ResetProgramState();
         QPointer<Title1> splash = new Title1;
         splash->Form_Load();
         splash->show();
         for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_F1, Qt::Key_Left}) QTest::keyClick(splash->windowHandle(), key);
         EXPECT_EQ(MDIForm1::Instance(), nullptr);
-        act(splash->windowHandle());
-        ASSERT_TRUE(QTest::qWaitFor([] { return MDIForm1::Instance() != nullptr; }, 2000));
-        frame = MDIForm1::Instance();
-        if (splash) act(splash->windowHandle());
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(splash.isNull());
-        EXPECT_EQ(SheetCounter, 1);
-        delete frame.data();
+        for (int twice = 0; twice < 2 && splash; ++twice) act(splash->windowHandle());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return SheetCounter == sheets && !splash; }, 2000)) << SheetCounter;
+        delete MDIForm1::Instance();
     }
-    // Quitting, as on SIGTERM, closes it without a frame.
-    ResetProgramState();
-    QPointer<Title1> splash = new Title1;
-    splash->show();
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QApplication::exec();
-    EXPECT_EQ(SheetCounter, 0);
-    delete splash.data();
 }
