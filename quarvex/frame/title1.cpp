@@ -8,6 +8,7 @@
 #include "quarvex/state/program_state.h"
 #include "quarvex/state/window_tables.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -49,6 +50,7 @@ void ComputeScreenScale(float widthTwips, float heightTwips, double* scaleX, dou
 Title1::Title1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
+    qApp->installEventFilter(this);
     setWindowIcon(ProgramIcon());  // as a window of its own it has a place in taskbars and task switchers
     const double tx = qvrt::host().TwipsPerPixelX(), ty = qvrt::host().TwipsPerPixelY();
     setFixedSize(qRound(kSplashWidthTwips / tx), qRound(kSplashHeightTwips / ty));
@@ -112,6 +114,9 @@ void Title1::Timer1_Timer() { unload(); }
 void Title1::unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    // Off the screen before the frame shows, so that the frame opens where
+    // the splash opened, not wherever Qt last heard the closing splash was.
+    hide();
     Form_Unload();
     close();
 }
@@ -130,20 +135,20 @@ void Title1::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) activateWindow();
 }
 
-// However the splash goes, closed or made an icon by the window manager, a
-// dock or a task switcher, the frame comes: the program never runs on
-// without a window of its own.
+// Closed by the window manager, a dock, a task switcher or a Wayland
+// compositor (which Qt hands on as a plain close), the frame comes: the
+// program never runs on without a window of its own. Made an icon, or left
+// on another desktop, it waits there, in the taskbar and task switchers.
 void Title1::closeEvent(QCloseEvent* event) {
     event->accept();
-    // Only a close from outside: the program's own, as it quits on SIGTERM,
-    // ends it without a frame.
-    if (event->spontaneous()) unload();
+    if (!quitting_) unload();
 }
 
-void Title1::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    // Outside the window system's event, which is still being delivered.
-    if (event->spontaneous()) QMetaObject::invokeMethod(this, [this] { unload(); }, Qt::QueuedConnection);
+// The program's own quit (as on SIGTERM) reaches the application before it
+// closes the windows: that close ends the program without a frame.
+bool Title1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit) quitting_ = true;
+    return false;
 }
 
 void Title1::keyPressEvent(QKeyEvent* event) {

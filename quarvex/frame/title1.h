@@ -31,11 +31,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void unload();
     bool unloaded_ = false;
+    bool quitting_ = false;
 };
 
 // The scale factors for a screen width and height in twips: width / 9600

@@ -69,30 +69,47 @@ TEST_F(FrameTest, ASecondClickCannotShowTheFrameAgain) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// However the splash goes, the frame comes, once; quitting (as on SIGTERM)
-// ends it without one, and keys that type nothing leave it waiting. The
-// window system's events reach the splash's window.
-TEST_F(FrameTest, EveryWayTheSplashGoesShowsTheFrameOnce) {
-    const std::pair<std::function<void(QWindow*)>, int> ways[] = {
-        {[](QWindow* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40)); }, 1},
-        {[](QWindow* w) { QTest::keyClick(w, Qt::Key_A); }, 1},
-        {[](QWindow* w) { w->showMinimized(); }, 1},
+// However the user closes the splash, the frame comes, once; quitting (as
+// on SIGTERM) ends it without one. Made an icon or hidden from outside (a
+// workspace switch, "show the desktop"), and after keys that type nothing,
+// it waits, and a click once it is back shows the frame. The window
+// system's events reach the splash's window.
+TEST_F(FrameTest, EveryWayTheUserClosesTheSplashShowsTheFrameOnce) {
+    enum Then { Frame, Waits, Quits };
+    const std::pair<std::function<void(QWindow*)>, Then> ways[] = {
+        {[](QWindow* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40)); }, Frame},
+        {[](QWindow* w) { QTest::keyClick(w, Qt::Key_A); }, Frame},
         {[](QWindow* w) {  // a window manager's, a dock's or a task switcher's close
              QCloseEvent close;
              QSpontaneKeyEvent::setSpontaneous(&close);
              QCoreApplication::instance()->notify(w, &close);
-         }, 1},
-        {[](QWindow*) { QTimer::singleShot(0, qApp, &QCoreApplication::quit), QApplication::exec(); }, 0}};
+         }, Frame},
+        {[](QWindow* w) { w->close(); }, Frame},  // a Wayland compositor's, as Qt hands it on
+        {[](QWindow*) { QTimer::singleShot(0, qApp, &QCoreApplication::quit), QApplication::exec(); }, Quits},
+        {[](QWindow* w) { w->showMinimized(); }, Waits},
+        {[](QWindow* w) {
+             QHideEvent hide;
+             QSpontaneKeyEvent::setSpontaneous(&hide);
+             QCoreApplication::instance()->notify(QWidget::find(w->winId()), &hide);
+         }, Waits}};
     int row = 0;
-    for (const auto& [act, sheets] : ways) {
+    for (const auto& [act, then] : ways) {
         SCOPED_TRACE(row++);
         ResetProgramState();
         QPointer<Title1> splash = new Title1;
         splash->Form_Load();
         splash->show();
         for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_F1, Qt::Key_Left}) QTest::keyClick(splash->windowHandle(), key);
-        EXPECT_EQ(MDIForm1::Instance(), nullptr);
-        for (int twice = 0; twice < 2 && splash; ++twice) act(splash->windowHandle());
+        act(splash->windowHandle());
+        if (then == Waits) {
+            QTest::qWait(50);
+            ASSERT_TRUE(splash);
+            EXPECT_EQ(MDIForm1::Instance(), nullptr);
+            splash->showNormal();
+            QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, {}, QPoint(40, 40));
+        }
+        if (then == Frame && splash) act(splash->windowHandle());  // a second cannot show the frame again
+        const int sheets = then == Quits ? 0 : 1;
         EXPECT_TRUE(QTest::qWaitFor([&] { return SheetCounter == sheets && !splash; }, 2000)) << SheetCounter;
         delete MDIForm1::Instance();
     }
