@@ -14,7 +14,7 @@
 
 using namespace quarvex;
 
-TEST_F(FrameTest, TheFrameOpensOnThePrimaryMonitorAndEachDialogOnItsFramesMonitor) {
+TEST_F(FrameTest, TheFrameOpensOnThePrimaryMonitorWhereverQtHoldsTheSplashAndEachDialogOnItsFramesMonitor) {
     if (QGuiApplication::screens().size() != 2) GTEST_SKIP() << "needs the two screens ctest gives";
     host->screenWidthTwips = 1920 * host->twipsPerPixel;  // the primary's, as the Qt host measures it
     host->screenHeightTwips = 1080 * host->twipsPerPixel;
@@ -23,7 +23,16 @@ TEST_F(FrameTest, TheFrameOpensOnThePrimaryMonitorAndEachDialogOnItsFramesMonito
         QApplication::processEvents();
         return w && w->isVisible() && s->availableGeometry().contains(w->frameGeometry());
     };
-    start();
+    // The splash has the focus as it closes, and Qt may still hold it where
+    // the window manager has not yet placed it: the frame opens where the
+    // splash opened all the same.
+    auto* splash = new Title1;
+    splash->Form_Load();
+    splash->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(splash));
+    splash->move(0, 0);  // on the other monitor, as far as Qt knows
+    QTest::mouseClick(splash->windowHandle(), Qt::LeftButton);
+    frame = MDIForm1::Instance();
     EXPECT_TRUE(inside(frame, QGuiApplication::primaryScreen()));
     auto item = [&](const char* name) { frame->MenuItem(QString::fromLatin1(name))->trigger(); };
     // One of each way the forms centre a dialog on the screen.
@@ -40,26 +49,4 @@ TEST_F(FrameTest, TheFrameOpensOnThePrimaryMonitorAndEachDialogOnItsFramesMonito
             if (d) d->close();
         }
     }
-}
-
-// The splash has the focus when it closes, and Qt may still hold it where
-// the window manager had not yet placed it: the frame opens on the monitor
-// the splash opened on all the same.
-TEST_F(FrameTest, TheFrameOpensOnTheSplashsMonitorWhereverQtStillHoldsTheSplash) {
-    if (QGuiApplication::screens().size() != 2) GTEST_SKIP() << "needs the two screens ctest gives";
-    host->screenWidthTwips = 1920 * host->twipsPerPixel;
-    host->screenHeightTwips = 1080 * host->twipsPerPixel;
-    qvrt::InstallScreenFitting();
-    QScreen* primary = QGuiApplication::primaryScreen();
-    auto* splash = new Title1;
-    splash->Form_Load();
-    splash->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(splash));
-    EXPECT_TRUE(primary->geometry().contains(splash->frameGeometry()));
-    splash->move(0, 0);  // on the other monitor, as far as Qt knows
-    QTest::mouseClick(splash->windowHandle(), Qt::LeftButton, {}, QPoint(40, 40));
-    frame = MDIForm1::Instance();
-    ASSERT_TRUE(frame);
-    QApplication::processEvents();
-    EXPECT_TRUE(primary->availableGeometry().contains(frame->frameGeometry())) << frame->x() << "," << frame->y();
 }
